@@ -3,7 +3,8 @@
 // recorded, and its replay plays back through the same states every frame.
 // The input script sits beside this test with the run's expected outcome
 // (stage4_easy_clear_expected.txt); its play was found by tools/clearsearch
-// and is tied to the game's present behaviour.
+// and is tied to the game's present behaviour. A second run records the
+// boss fought twice in one program (stage4_retry_fight_input.txt).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/game_main.h"
 #include "game/shell/play_state.h"
 #include "game/shell/replay.h"
 #include "game/shell/save_files.h"
@@ -42,20 +44,32 @@ void WriteBytes(const fs::path& p, const std::vector<u8>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// One input script beside this test, or its first `frames` words (0: all).
+struct ScriptPart {
+    std::string script;
+    std::size_t frames = 0;
+};
+
 // A program folder whose progress file opens every stage of the stage
-// select, with the input script beside this test as the program's input
-// words.
+// select, with the input scripts beside this test, one after the other, as
+// the program's input words.
 class StageSelectFolder : public testing_support::ProgramFolder {
 public:
-    explicit StageSelectFolder(const std::string& script) {
+    explicit StageSelectFolder(const std::vector<ScriptPart>& parts) {
         SystemData progress = DefaultSystemData();
         for (auto& row : progress.StageProgress) {
             for (u8& s : row) s = 1;
         }
         fs::create_directories(dir() / "system");
         WriteBytes(dir() / "system" / "system.dat", EncodeSystemData(progress));
-        std::string error;
-        EXPECT_TRUE(ParseInputScript(ReadText(kHere / script), words_, error)) << error;
+        for (const ScriptPart& part : parts) {
+            std::vector<u16> words;
+            std::string error;
+            EXPECT_TRUE(ParseInputScript(ReadText(kHere / part.script), words, error)) << part.script << ": " << error;
+            EXPECT_LE(part.frames, words.size()) << part.script;
+            if (part.frames > 0 && part.frames < words.size()) words.resize(part.frames);
+            words_.insert(words_.end(), words.begin(), words.end());
+        }
         WriteBytes(dir() / "input.bin", InputScriptBytes(words_));
     }
     std::size_t frames() const { return words_.size(); }
@@ -91,7 +105,7 @@ std::string RunOutcome(const std::vector<FrameHash>& hashes, const ReplayHeader&
 // every playback frame is a state of the recording, in order, ending in the
 // recording's last state. The header of the recording.
 ReplayHeader RecordAndPlayBack(const std::string& script, const std::string& expected) {
-    StageSelectFolder folder(script);
+    StageSelectFolder folder({{script}});
     const ProgramResult record =
         folder.Run({"--no-draw", "--frames", std::to_string(folder.frames()), "--input", "input.bin", "--record",
                     "run.rpl", "--hash-every", "1"},
@@ -148,6 +162,60 @@ TEST(Stage4Runner, AnEasyRunThatClearsTheStageIsRecordedAndPlaysBack) {
     // The stage ended cleared: its points and its rank are in the record.
     EXPECT_GT(header.stageScore[3], 0u);
     EXPECT_GE(header.stageRank[3], 1u);
+}
+
+// The first frames of the clear run, the stage to its boss: the side shells
+// (action 549) have taken their aim from the player (at frame 14,731).
+constexpr std::size_t kFirstFightFrames = 14789;
+
+// Two fights of the boss in one program: the clear run up to the side shells'
+// aim, the pause menu's retry, and the stage again to the boss, past the side
+// shells' first mark. The replay the program records holds the second run;
+// played in a new program it goes through the recording's last states, one
+// playback frame to one recorded frame, with the same state hash every frame:
+// nothing the first fight left (the side shells' aim, the last talk, freed
+// parts, the stage generator's last bound, the stage's rank) reaches the
+// second.
+TEST(Stage4Runner, ASecondFightInOneProgramPlaysBackTheSameInANewProgram) {
+    StageSelectFolder folder({{"stage4_easy_clear_input.txt", kFirstFightFrames}, {"stage4_retry_fight_input.txt"}});
+    const ProgramResult record =
+        folder.Run({"--no-draw", "--frames", std::to_string(folder.frames()), "--input", "input.bin", "--record",
+                    "run.rpl", "--hash-every", "1", "--status-every", std::to_string(folder.frames() + 1)},
+                   std::chrono::minutes(3));
+    ASSERT_EQ(record.exitCode, 0) << record;
+    const std::vector<FrameHash> recorded = ParseFrameHashes(record.out);
+    ASSERT_EQ(recorded.size(), folder.frames()) << record;
+    // The second run ends at the boss (phase 10) with every life.
+    const std::vector<testing_support::RunStatus> end = testing_support::ParseStatusLines(record.out);
+    ASSERT_EQ(end.size(), 1u) << record;
+    EXPECT_EQ(end[0].scene, kScenePlay);
+    EXPECT_EQ(end[0].stage, 3);
+    EXPECT_EQ(end[0].phase, 10);
+    EXPECT_EQ(end[0].lives, 3);
+    const ReplayHeader header = folder.Header("run.rpl");
+    EXPECT_EQ(header.StartKind, kStartStageSelect);
+    for (i32 s = 0; s < kStageSlots; ++s) {
+        EXPECT_EQ(header.played[static_cast<std::size_t>(s)], s == 3 ? 1 : 0) << s;
+    }
+    const std::size_t words = header.inputCount[3];
+    ASSERT_GT(words, 14000u);
+    ASSERT_LT(words, recorded.size() - kFirstFightFrames);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer build checks the run itself; the playback is the normal build's.
+    return;
+#endif
+    const ProgramResult play = folder.Run({"--no-draw", "--play", "run.rpl", "--hash-every", "1"}, std::chrono::minutes(3));
+    ASSERT_EQ(play.exitCode, 0) << play;
+    const std::vector<FrameHash> played = ParseFrameHashes(play.out);
+    ASSERT_EQ(played.size(), words);
+    const std::size_t first = recorded.size() - played.size();
+    for (std::size_t p = 0; p < played.size(); ++p) {
+        if (played[p].hash != recorded[first + p].hash) {
+            ADD_FAILURE() << "playback frame " << played[p].frame << " differs from recorded frame "
+                          << recorded[first + p].frame;
+            return;
+        }
+    }
 }
 
 }  // namespace
