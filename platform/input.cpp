@@ -389,6 +389,8 @@ void SetScriptedInput(std::vector<std::uint16_t> words) {
     g_script.words = std::move(words);
 }
 
+void AppendScriptedInput(std::uint16_t word) { g_script.words.push_back(word); }
+
 void ClearScriptedInput() { g_script = Script{}; }
 
 bool ScriptedInputActive() { return g_script.active; }

@@ -224,6 +224,9 @@ void GetCursorClientPos(int& x, int& y);
 // read or is not a whole number of words.
 bool LoadScriptedInput(const std::string& path, std::string& error);
 void SetScriptedInput(std::vector<std::uint16_t> words);
+// Adds a word after the last: a tool that chooses its input as the game goes
+// on (tools/runsequence) adds each frame's word before that frame runs.
+void AppendScriptedInput(std::uint16_t word);
 void ClearScriptedInput();
 bool ScriptedInputActive();
 // Advances to the next frame and returns its word (0 after the last frame).
