@@ -266,6 +266,7 @@ void OpenContinuePrompt() {
     g_ContinuePrompt.state = 0;
     g_ContinuePrompt.cursor = 0;
     g_ContinuePrompt.slideTimer = 30;
+    std::copy(std::begin(P().keys), std::end(P().keys), std::begin(g_ContinuePrompt.savedKeys));
     PlaySoundEffect(33);
 }
 
@@ -291,9 +292,6 @@ void StepContinuePrompt(const u8 bits[2]) {
                     P().blinkTimer = 100;
                     PlaySoundEffect(35);
                 } else {
-                    StartTransition(kTransitionClose);
-                    G().PlayEndKind = kPlayEndStageOver;
-                    G().StageScriptPhase = kClosingPhase;
                     PlaySoundEffect(36);
                 }
                 c.state = 90;
@@ -308,7 +306,21 @@ void StepContinuePrompt(const u8 bits[2]) {
             }
             break;
         case 90:
-            if (--c.slideTimer < -30) c.ContinuePromptActive = 0;
+            if (--c.slideTimer < -30) {
+                // Once the prompt has gone, the play goes on from the keys it
+                // had when the prompt opened, and a declined continue closes
+                // the stage now, as the stage closes at once where no prompt
+                // is shown: a playback of the run (which never shows it) then
+                // plays the same closing frames.
+                const bool declined = c.cursor == 1;
+                std::copy(std::begin(c.savedKeys), std::end(c.savedKeys), keys);
+                c = ContinuePrompt{};
+                if (declined) {
+                    StartTransition(kTransitionClose);
+                    G().PlayEndKind = kPlayEndStageOver;
+                    G().StageScriptPhase = kClosingPhase;
+                }
+            }
             break;
         default: break;
     }

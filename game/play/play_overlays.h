@@ -57,6 +57,7 @@ struct ContinuePrompt {
     i32 state = 0;   // 0 opening, 10 active, 90 closing
     i32 cursor = 0;  // 0 yes, 1 no
     i32 slideTimer = 0;
+    i32 savedKeys[kKeySlotCount] = {};  // the player's keys taken on opening
 };
 
 extern PauseMenu g_PauseMenu;

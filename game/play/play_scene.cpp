@@ -501,7 +501,10 @@ void ResetPlayProgramState() {
 
 void StartPlayRun() {
     ResetPlayProgramState();
+    ResetPlayPrompts();
     G().StageRank = 0;
+    G().FieldScrollX = 0.0f;
+    P().fireHoldFrames = 0;
 }
 
 void RegisterPlayScene() {

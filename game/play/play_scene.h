@@ -60,11 +60,14 @@ void ResetPlayProgramState();
 // The start of a run: the shell's ResetPlayer(0) (a new game or a stage
 // select from the title, the demonstration, a replay's playback) and the
 // pause menu's retry. The play layer goes back to its program-start values
-// (ResetPlayProgramState) and the last stage's rank to 0: a stage load keeps
-// some of them (a talk's last event, freed parts' fields, the generator's
-// last bound), and a run must start as it would in a new program whatever
-// an earlier run in the same program left, so that its replay plays back
-// the same in a new program. The player is left to ResetPlayerState.
+// (ResetPlayProgramState), the pause menu and the continue prompt too, and so
+// do the last stage's rank, the field's pan (the stages that pan it set it
+// after the player's first step) and the frames Z has been held (a stage load
+// keeps them within a run): a stage load keeps some of these (a talk's last
+// event, freed parts' fields, the generator's last bound), and a run must
+// start as it would in a new program whatever an earlier run in the same
+// program left, so that its replay plays back the same in a new program. The
+// rest of the player is left to ResetPlayerState.
 void StartPlayRun();
 // The end of the run (GameMain's end, the Escape key): the stage camera and
 // any stage images still held are released, so that no handle outlives the

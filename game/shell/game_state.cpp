@@ -13,3 +13,14 @@ void ResetPlayer(i32 mode) {
         g_PlayerState[0].RunScore = 0;
     }
 }
+
+void ApplyReplayPlaybackStart(const ReplayPlaybackStart& start) {
+    GameState& g = g_GameState;
+    g.Difficulty = start.Difficulty;
+    g.StageIndex = start.StageIndex;
+    g.StartKind = start.StartKind;
+    g.GameMode = start.GameMode;
+    g.StoryFlags = start.StoryFlags;
+    g.Continues = 3;
+    g_PlayerState[0].RunScore = static_cast<i32>(start.RunScore);
+}

@@ -10,3 +10,11 @@ extern ResetPlayerStateFn ResetPlayerStateHook;
 // still resets what the shell owns of a new run: the run record (PlayRecord)
 // and the player's run score.
 void ResetPlayer(i32 mode);
+
+struct ReplayPlaybackStart;
+// A replay's playback (the replay browser's, the demonstration's, --play's)
+// after ResetPlayer(0) and with the replay's record in g_PlayRecord: the run's
+// settings from the file, and the continues every recorded run had (3: input
+// is recorded only while no continue has been used), whatever the run before
+// the playback left.
+void ApplyReplayPlaybackStart(const ReplayPlaybackStart& start);

@@ -109,13 +109,7 @@ bool StartPlayback() {
     }
     ResetPlayer(0);
     g_PlayRecord = std::move(loaded);
-    const ReplayPlaybackStart start = PrepareReplayPlayback(header, g_Memory.MemoryStageCursor);
-    g_GameState.Difficulty = start.Difficulty;
-    g_GameState.StageIndex = start.StageIndex;
-    g_GameState.StartKind = start.StartKind;
-    g_GameState.GameMode = start.GameMode;
-    g_GameState.StoryFlags = start.StoryFlags;
-    g_PlayerState[0].RunScore = static_cast<i32>(start.RunScore);
+    ApplyReplayPlaybackStart(PrepareReplayPlayback(header, g_Memory.MemoryStageCursor));
     PrefetchStage(g_GameState.StageIndex);
     return true;
 }

@@ -92,19 +92,10 @@ void StartRunnerPlayback() {
     // record and the run's settings from the file.
     ResetPlayer(0);
     g_PlayRecord = p.record;
-    const ReplayPlaybackStart start = PrepareReplayPlayback(p.header, FirstPlayedStage(p.header));
-    GameState& g = g_GameState;
-    g.Difficulty = start.Difficulty;
-    g.StageIndex = start.StageIndex;
-    g.StartKind = start.StartKind;
-    g.GameMode = kGameModeReplay;
-    g.StoryFlags = start.StoryFlags;
-    // The recorded input was taken while no continue had been used.
-    g.Continues = 3;
-    g_PlayerState[0].RunScore = static_cast<i32>(start.RunScore);
+    ApplyReplayPlaybackStart(PrepareReplayPlayback(p.header, FirstPlayedStage(p.header)));
     // The playback starts straight into the stage: its pictures decode
     // before the first frame, as a loading screen would let them.
-    PrefetchStage(g.StageIndex);
+    PrefetchStage(g_GameState.StageIndex);
     ImageFinishPrefetch();
     ChangeScene(kScenePlay);
     p.running = true;

@@ -256,12 +256,7 @@ bool LoadDemoReplay() {
         }
         return false;
     }
-    g_GameState.StoryFlags = start.StoryFlags;
-    g_GameState.Difficulty = start.Difficulty;
-    g_GameState.StartKind = start.StartKind;
-    g_GameState.GameMode = kGameModeDemo;
-    g_GameState.StageIndex = kDemoStageIndex;
-    g_PlayerState[0].RunScore = static_cast<i32>(start.RunScore);
+    ApplyReplayPlaybackStart(start);
     return true;
 }
 

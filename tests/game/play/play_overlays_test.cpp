@@ -239,9 +239,36 @@ TEST_F(OverlayTest, ContinueYesRestoresTheRunAndNoClosesTheStage) {
     EXPECT_EQ(g_ContinuePrompt.cursor, 0);
     Step(StepContinuePrompt, kInputRight);
     Step(StepContinuePrompt, kInputZ);
+    EXPECT_EQ(G().Continues, 2);
+    // The stage closes once the prompt has slid away, as it closes at once
+    // where no prompt is shown (a playback), and the play takes back the keys
+    // it had when the prompt opened.
+    for (int i = 0; i < 60; ++i) Step(StepContinuePrompt, 0);  // slideTimer 30 .. -30
+    EXPECT_NE(G().StageScriptPhase, kClosingPhase);
+    EXPECT_EQ(g_ContinuePrompt.ContinuePromptActive, 1);
+    Step(StepContinuePrompt, 0);
+    EXPECT_EQ(g_ContinuePrompt.ContinuePromptActive, 0);
     EXPECT_EQ(G().StageScriptPhase, kClosingPhase);
     EXPECT_EQ(G().PlayEndKind, kPlayEndStageOver);
-    EXPECT_EQ(G().Continues, 2);
+    EXPECT_EQ(g_ContinuePrompt.state, 0);
+    EXPECT_EQ(g_ContinuePrompt.cursor, 0);
+    EXPECT_EQ(g_ContinuePrompt.slideTimer, 0);
+}
+
+TEST_F(OverlayTest, TheContinuePromptGivesThePlayItsKeysBack) {
+    P().lives = 0;
+    P().keys[kKeyZ] = kKeyHeld;
+    P().keys[kKeyLeft] = kKeyHeld;
+    OpenContinuePrompt();
+    for (int i = 0; i < 30; ++i) Step(StepContinuePrompt, 0);
+    Step(StepContinuePrompt, kInputRight);
+    Step(StepContinuePrompt, kInputZ);
+    EXPECT_EQ(P().keys[kKeyZ], kKeyPressed);
+    for (int i = 0; i < 31; ++i) Step(StepContinuePrompt, 0);
+    ASSERT_EQ(g_ContinuePrompt.ContinuePromptActive, 0);
+    EXPECT_EQ(P().keys[kKeyZ], kKeyHeld);
+    EXPECT_EQ(P().keys[kKeyLeft], kKeyHeld);
+    EXPECT_EQ(P().keys[kKeyRight], kKeyUpState);
 }
 
 TEST_F(OverlayTest, ContinuePromptShowsTheContinuesLeftAndTheChosenAnswer) {

@@ -717,23 +717,35 @@ TEST_F(PlayFixture, RegisterPlaySceneInstallsTheFrameTheCameraAndTheHash) {
     EXPECT_NEAR(AngleToPlayer(below, 0), 0.0, 1e-9);
 }
 
-// The prompts go back to their start values only when the program starts: a
-// new run closes them with its stage load but keeps the rest, the continue
-// prompt's values among them, which the state hash reads.
-TEST_F(PlayFixture, OnlyTheProgramStartSetsThePromptsBack) {
+// A new run starts from what a new program starts it with, whatever the run
+// before it left (its replay plays in a new program): the prompts, the frames
+// Z has been held (over 15, the aircraft flies at half speed) and the field's
+// pan, which the state hash reads. Within a run a stage load keeps the frames
+// Z has been held; the program start sets the prompts back too.
+TEST_F(PlayFixture, ANewRunStartsFromWhatANewProgramStartsItWith) {
     RegisterPlayScene();
     g_PauseMenu.PauseActive = 1;
     g_PauseMenu.cursor = 2;
     g_ContinuePrompt.ContinuePromptActive = 1;
     g_ContinuePrompt.state = 90;
     g_ContinuePrompt.cursor = 1;
+    g_ContinuePrompt.slideTimer = -31;
+    g_PlayerState[0].fireHoldFrames = 100;
+    g_GameState.FieldScrollX = 37.5f;
     StartPlayRun();
-    Load(0);
+    Load(4);
     EXPECT_EQ(g_PauseMenu.PauseActive, 0);
-    EXPECT_EQ(g_PauseMenu.cursor, 2);
+    EXPECT_EQ(g_PauseMenu.cursor, 0);
     EXPECT_EQ(g_ContinuePrompt.ContinuePromptActive, 0);
-    EXPECT_EQ(g_ContinuePrompt.state, 90);
-    EXPECT_EQ(g_ContinuePrompt.cursor, 1);
+    EXPECT_EQ(g_ContinuePrompt.state, 0);
+    EXPECT_EQ(g_ContinuePrompt.cursor, 0);
+    EXPECT_EQ(g_ContinuePrompt.slideTimer, 0);
+    EXPECT_EQ(g_PlayerState[0].fireHoldFrames, 0);
+    EXPECT_EQ(g_GameState.FieldScrollX, 0.0f);
+
+    g_PlayerState[0].fireHoldFrames = 40;
+    Load(1);
+    EXPECT_EQ(g_PlayerState[0].fireHoldFrames, 40);
 
     g_PauseMenu.PauseActive = 1;
     g_ContinuePrompt.ContinuePromptActive = 1;

@@ -176,6 +176,9 @@ TEST_F(MemoryBrowser, ListWithGapsAndMoreThanTenFiles) {
 TEST_F(MemoryBrowser, AReplayStartedFromTheBrowserGoesToPlayWithTheReplayLoaded) {
     Save(4, 0);
     Save(2, 7, 2);  // vosket001: stages 0..2 played, HARD
+    // The run before took a continue: the playback has the continues of a
+    // recorded run all the same.
+    g_GameState.Continues = 1;
     Enter(kSceneTitle);
     ToList();
     Tap(kInputDown);
@@ -219,6 +222,7 @@ TEST_F(MemoryBrowser, AReplayStartedFromTheBrowserGoesToPlayWithTheReplayLoaded)
     EXPECT_EQ(g_GameState.StoryFlags[7], 1);
     EXPECT_EQ(g_GameState.StoryFlags[6], 0);
     EXPECT_EQ(g_PlayerState[0].RunScore, static_cast<i32>(1007 + 2007));
+    EXPECT_EQ(g_GameState.Continues, 3);
 }
 
 TEST_F(MemoryBrowser, AReplayThatCannotBeReadIsNotPlayed) {

@@ -281,11 +281,13 @@ TEST_F(TitleMenu, DemonstrationLoadsTheReplay) {
         std::ofstream out("demo.rpl", std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
+    g_GameState.Continues = 0;  // as a run that used every continue left it
     ToMainMenu();
     for (int i = 0; i < 1001; ++i) Frame();
     RunOut();
     EXPECT_EQ(CurrentScene, kScenePlay);
     EXPECT_EQ(g_GameState.GameMode, kGameModeDemo);
+    EXPECT_EQ(g_GameState.Continues, 3);
     EXPECT_EQ(g_GameState.StageIndex, 1);
     EXPECT_EQ(g_GameState.Difficulty, 2);
     EXPECT_EQ(g_GameState.StoryFlags[5], 1);
