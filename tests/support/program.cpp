@@ -285,9 +285,10 @@ void Link(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-ProgramFolder::ProgramFolder(const std::vector<std::string>& extraFiles) {
+ProgramFolder::ProgramFolder(const std::vector<std::string>& extraFiles, const std::string& folderName) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "outside-a-test";
+    if (!folderName.empty()) name += "." + folderName;
     for (char& c : name) {
         if (c == '/') c = '_';
     }

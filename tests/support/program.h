@@ -113,10 +113,11 @@ void WriteInputWords(const std::filesystem::path& path, const std::vector<std::u
 // A folder of the running test's own under the build folder holding links to
 // the built program and the sample archives, plus any other files of the build
 // folder named in `extraFiles` (say "demo.rpl"). It is removed at the end of
-// a test that passed and kept for a look after one that failed.
+// a test that passed and kept for a look after one that failed. A test that
+// needs several programs' folders at once names each (`name`).
 class ProgramFolder {
 public:
-    explicit ProgramFolder(const std::vector<std::string>& extraFiles = {});
+    explicit ProgramFolder(const std::vector<std::string>& extraFiles = {}, const std::string& name = "");
     ~ProgramFolder();
     ProgramFolder(const ProgramFolder&) = delete;
     ProgramFolder& operator=(const ProgramFolder&) = delete;
