@@ -115,7 +115,8 @@ void ExpectFollows(const std::vector<FrameHash>& recorded, const std::vector<Fra
 struct SequenceCase {
     const char* name;
     std::uint64_t seed;
-    bool clearFirst;  // the first run clears a stage (sequence_clear_input.txt)
+    bool clearFirst;      // the first run clears a stage (sequence_clear_input.txt)
+    bool underSanitizer;  // played by the sanitizer build too
 };
 
 void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
@@ -125,7 +126,7 @@ class RunSequence : public ::testing::TestWithParam<SequenceCase> {};
 TEST_P(RunSequence, EveryRunsReplayPlaysBackAsItWasPlayed) {
     const SequenceCase& c = GetParam();
 #if defined(__SANITIZE_ADDRESS__)
-    if (!c.clearFirst) GTEST_SKIP() << "the sanitizer build plays one sequence; the normal build plays them all";
+    if (!c.underSanitizer) GTEST_SKIP() << "the sanitizer build plays one sequence; the normal build plays them all";
 #endif
     ProgramFolder folder({kDemoReplayFile});
     OpenEveryStage(folder.dir());
@@ -227,8 +228,9 @@ TEST_P(RunSequence, EveryRunsReplayPlaysBackAsItWasPlayed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RunSequence,
-                         ::testing::Values(SequenceCase{"Seed3WithAClear", 3, true}, SequenceCase{"Seed2", 2, false},
-                                           SequenceCase{"Seed4", 4, false}),
+                         ::testing::Values(SequenceCase{"Seed3WithAClear", 3, true, false},
+                                           SequenceCase{"Seed2", 2, false, true},
+                                           SequenceCase{"Seed4", 4, false, false}),
                          [](const ::testing::TestParamInfo<SequenceCase>& param) { return param.param.name; });
 
 }  // namespace
