@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/core/angle.h"
 #include "tests/support/temp_dir.h"
 #include "tools/sampledata/art.h"
 #include "tools/sampledata/glyphs.h"
@@ -159,22 +161,30 @@ TEST(SampleCellList, OptionsAreReadAndBadLinesRefused) {
     struct Case {
         const char* options;
         bool ok;
-        int scaleX, scaleY, pitch;
+        int scaleX, scaleY, pitch, turn;
     };
     const Case cases[] = {
-        {"", true, 0, 0, 0},
-        {"scale=2", true, 2, 2, 0},
-        {"scale=1x2 pitch=22", true, 1, 2, 22},
-        {"pitch=22  scale=3x1", true, 3, 1, 22},
-        {"scale=0", false, 0, 0, 0},
-        {"scale=2x", false, 0, 0, 0},
-        {"scale=x2", false, 0, 0, 0},
-        {"scale=-1", false, 0, 0, 0},
-        {"pitch=", false, 0, 0, 0},
-        {"pitch=0", false, 0, 0, 0},
-        {"pitch=22px", false, 0, 0, 0},
-        {"colour=red", false, 0, 0, 0},
-        {"scale", false, 0, 0, 0},
+        {"", true, 0, 0, 0, 0},
+        {"scale=2", true, 2, 2, 0, 0},
+        {"scale=1x2 pitch=22", true, 1, 2, 22, 0},
+        {"pitch=22  scale=3x1", true, 3, 1, 22, 0},
+        {"turn=-90 pitch=155", true, 0, 0, 155, -90},
+        {"turn=90", true, 0, 0, 0, 90},
+        {"turn=180 scale=2", true, 2, 2, 0, 180},
+        {"scale=0", false, 0, 0, 0, 0},
+        {"scale=2x", false, 0, 0, 0, 0},
+        {"scale=x2", false, 0, 0, 0, 0},
+        {"scale=-1", false, 0, 0, 0, 0},
+        {"pitch=", false, 0, 0, 0, 0},
+        {"pitch=0", false, 0, 0, 0, 0},
+        {"pitch=22px", false, 0, 0, 0, 0},
+        {"turn=", false, 0, 0, 0, 0},
+        {"turn=0", false, 0, 0, 0, 0},
+        {"turn=45", false, 0, 0, 0, 0},
+        {"turn=270", false, 0, 0, 0, 0},
+        {"turn=-90x", false, 0, 0, 0, 0},
+        {"colour=red", false, 0, 0, 0, 0},
+        {"scale", false, 0, 0, 0, 0},
     };
     testing_support::TempDir dir;
     const std::string path = (dir.path() / "cells.tsv").string();
@@ -200,6 +210,7 @@ TEST(SampleCellList, OptionsAreReadAndBadLinesRefused) {
         EXPECT_EQ(cell.scaleX, c.scaleX);
         EXPECT_EQ(cell.scaleY, c.scaleY);
         EXPECT_EQ(cell.pitch, c.pitch);
+        EXPECT_EQ(cell.turn, c.turn);
     }
     // Too few fields, or a corner that is not a number.
     for (const char* line : {"vsk4.dat\tendlist\tNo.1\t400\t0\t454", "vsk4.dat\tendlist\tNo.1\t400\tx\t454\t29"}) {
@@ -262,6 +273,74 @@ TEST(SampleArt, ListRowsKeepToTheirPitchAndReadAlike) {
         }
         for (const std::set<int>& h : heights) EXPECT_LE(h.size(), 1u) << list.sheet << " rows of different sizes";
     }
+}
+
+// A cell the game shows turned (the ending's "ENDING" label, a strip of
+// 30 x 240 turned by -90 degrees) shows on the screen what an upright cell of
+// the turned size shows: its words read from left to right, upright. The
+// game's own turn is taken: every pixel's centre turned about the strip's
+// centre. The ending shows the strip from x 270 and its number ("No.8") from
+// x 430: the label keeps to the left of it.
+TEST(SampleArt, TurnedCellsStandUprightOnTheScreen) {
+    FillSineTable();
+    const std::map<std::string, ManifestEntry> images = Images();
+    int turned = 0;
+    for (const Row& row : CellRows()) {
+        if (row.cell.turn == 0) continue;
+        ++turned;
+        SCOPED_TRACE(row.sheet + " \"" + row.cell.label + "\"");
+        const SampleCell& cell = row.cell;
+        const ManifestEntry& e = images.at(row.sheet);
+        const std::vector<u8> painted = PaintSamplePicture(e.name, e.kind, e.width, e.height, {cell});
+        const int w = cell.right - cell.left + 1, h = cell.bottom - cell.top + 1;
+        const bool quarter = cell.turn != 180;
+        const int shownWidth = quarter ? h : w, shownHeight = quarter ? w : h;
+        // The screen's picture of the cell, as the game turns it.
+        std::vector<u8> shown(static_cast<std::size_t>(shownWidth) * shownHeight * 4, 0);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                f32 dx = static_cast<f32>(x) + 0.5f - static_cast<f32>(w) / 2;
+                f32 dy = static_cast<f32>(y) + 0.5f - static_cast<f32>(h) / 2;
+                RotateByAngle(&dx, &dy, DegreeToAngle(cell.turn));
+                const int u = static_cast<int>(std::floor(dx + static_cast<f32>(shownWidth) / 2));
+                const int v = static_cast<int>(std::floor(dy + static_cast<f32>(shownHeight) / 2));
+                ASSERT_TRUE(u >= 0 && u < shownWidth && v >= 0 && v < shownHeight) << x << "," << y;
+                const std::size_t from = ((static_cast<std::size_t>(cell.top + y)) * e.width + cell.left + x) * 4;
+                std::copy_n(painted.begin() + static_cast<std::ptrdiff_t>(from), 4,
+                            shown.begin() + (static_cast<std::ptrdiff_t>(v) * shownWidth + u) * 4);
+            }
+        }
+        // The same cell upright where it shows, of the size it shows at: its
+        // pitch keeps it to the strip's top rows, which show as the screen's
+        // left columns turned by -90, its right columns by 90, its bottom
+        // rows by 180.
+        const int kept = cell.pitch > 0 ? std::min(cell.pitch, h) : h;
+        SampleCell upright = cell;
+        upright.turn = upright.pitch = 0;
+        upright.left = cell.turn == 90 ? h - kept : 0;
+        upright.right = (cell.turn == -90 ? kept : shownWidth) - 1;
+        upright.top = cell.turn == 180 ? h - kept : 0;
+        upright.bottom = shownHeight - 1;
+        const std::vector<u8> expected = PaintSamplePicture(e.name, e.kind, e.width, e.height, {upright});
+        int drawn = 0, differing = 0, right = -1;
+        for (int v = 0; v < shownHeight; ++v) {
+            for (int u = 0; u < shownWidth; ++u) {
+                const u8* got = &shown[(static_cast<std::size_t>(v) * shownWidth + u) * 4];
+                const u8* want = &expected[(static_cast<std::size_t>(v) * e.width + u) * 4];
+                if (!std::equal(got, got + 4, want)) ++differing;
+                if (got[3] != 0) {
+                    ++drawn;
+                    right = std::max(right, u);
+                }
+            }
+        }
+        EXPECT_GT(drawn, 0);
+        EXPECT_EQ(differing, 0) << "pixels that differ from the upright cell";
+        if (row.sheet == "ed02" && cell.label == "ENDING") {
+            EXPECT_LT(270 + right, 430) << "the label runs under the ending's number";
+        }
+    }
+    EXPECT_GE(turned, 1) << "the ending's label is no longer turned";
 }
 
 TEST(SampleArt, PaintingTwiceGivesTheSamePixels) {

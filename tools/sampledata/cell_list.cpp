@@ -29,6 +29,9 @@ bool ParseOptions(const std::string& text, SampleCell& cell) {
         } else if (key == "pitch") {
             cell.pitch = Positive(value);
             if (cell.pitch == 0) return false;
+        } else if (key == "turn") {
+            if (value == "90" || value == "-90" || value == "180") cell.turn = std::stoi(value);
+            else return false;
         } else {
             return false;
         }

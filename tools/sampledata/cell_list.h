@@ -16,14 +16,19 @@ struct SampleCell {
     int scaleX = 0, scaleY = 0;
     // A row of a list shown at this pitch: what the cell shows stays within
     // its top `pitch` rows, so that rows drawn 1:1 at that pitch do not run
-    // into each other (0: the whole cell).
+    // into each other (0: the whole cell); or a strip whose last rows the
+    // game leaves to what it draws beside it (the ending's label and number).
     int pitch = 0;
+    // The game shows the cell turned by this many degrees (90 clockwise on
+    // the screen, -90 or 180): what it shows is drawn turned back, so that
+    // it stands upright on the screen (0: not turned).
+    int turn = 0;
 };
 
 // Every cell of the list by picture name, in the file's order. The optional
 // eighth field holds the cell's options separated by spaces: "scale=N" or
-// "scale=NxM" (across x down) and "pitch=N". False with a message naming the
-// line for a malformed line.
+// "scale=NxM" (across x down), "pitch=N" and "turn=N" (90, -90 or 180).
+// False with a message naming the line for a malformed line.
 bool LoadImageCells(const std::string& path, std::map<std::string, std::vector<SampleCell>>& out, std::string& error);
 
 // A picture used on a fixed grid rather than by listed cells: `count` cells of

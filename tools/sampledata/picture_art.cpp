@@ -257,6 +257,37 @@ void PaintWholeTexture(Canvas& c, const std::string& name) {
     PaintBackdrop(c, name);
 }
 
+// A cell the game shows turned by `turn` degrees: what it shows is drawn
+// upright on a canvas of its own, as large as the cell appears on the screen,
+// and laid into the cell turned the other way.
+void DrawTurnedCell(Canvas& c, const std::string& sheet, const CellName& n, const Area& a, const SampleCell& cell) {
+    const int w = static_cast<int>(a.Width()), h = static_cast<int>(a.Height());
+    const bool quarter = cell.turn != 180;
+    const int shownWidth = quarter ? h : w, shownHeight = quarter ? w : h;
+    Canvas shown(shownWidth, shownHeight);
+    art::DrawCell(shown, sheet, n, {0, 0, static_cast<float>(shownWidth), static_cast<float>(shownHeight)},
+                  {cell.scaleX, cell.scaleY});
+    const std::vector<u8>& pixels = shown.pixels();
+    for (int v = 0; v < shownHeight; ++v) {
+        for (int u = 0; u < shownWidth; ++u) {
+            const u8* p = &pixels[(static_cast<std::size_t>(v) * shownWidth + u) * 4];
+            if (p[3] == 0) continue;
+            // Where the cell's pixel that the game shows at (u, v) lies. Turned
+            // by -90 (counter-clockwise on the screen) the cell's top row
+            // shows as the left column and its right column as the top row.
+            int x = w - 1 - u, y = h - 1 - v;  // 180
+            if (cell.turn == -90) {
+                x = w - 1 - v;
+                y = u;
+            } else if (cell.turn == 90) {
+                x = v;
+                y = h - 1 - u;
+            }
+            c.Blend(static_cast<int>(a.left) + x, static_cast<int>(a.top) + y, Rgb(p[2], p[1], p[0], p[3]));
+        }
+    }
+}
+
 void PaintSheet(Canvas& c, const std::string& name, const std::vector<SampleCell>& cells) {
     std::vector<CellName> names;
     std::map<std::string, int> frames;
@@ -277,7 +308,12 @@ void PaintSheet(Canvas& c, const std::string& name, const std::vector<SampleCell
         const Area a{static_cast<float>(std::max(cell.left, 0)), static_cast<float>(std::max(cell.top, 0)),
                      static_cast<float>(std::min(cell.right + 1, c.width())),
                      static_cast<float>(std::min(bottom + 1, c.height()))};
-        if (a.Width() > 0 && a.Height() > 0) art::DrawCell(c, name, n, a, {cell.scaleX, cell.scaleY});
+        if (a.Width() <= 0 || a.Height() <= 0) continue;
+        if (cell.turn != 0) {
+            DrawTurnedCell(c, name, n, a, cell);
+        } else {
+            art::DrawCell(c, name, n, a, {cell.scaleX, cell.scaleY});
+        }
     }
     c.ClearClip();
 }

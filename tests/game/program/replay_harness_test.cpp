@@ -706,6 +706,37 @@ TEST(DemoReplay, TheIdleTitleRunsTheDemonstration) {
     }
 }
 
+// The demonstration the idle title plays shows its 4,000 frames of the second
+// stage without a life lost (its moves were searched for that), and then
+// returns to the title, not to a game over.
+TEST(DemoReplay, TheDemonstrationKeepsEveryLife) {
+    constexpr int kFrames = 6000;
+    ProgramFolder folder(true);
+    folder.WriteScript("skip.bin", "150 -\n1 Z\n");
+    const ProgramResult r =
+        folder.Run({"--no-draw", "--frames", std::to_string(kFrames), "--input", "skip.bin", "--status-every", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r;
+    const std::vector<testing_support::RunStatus> status = testing_support::ParseStatusLines(r.out);
+    ASSERT_EQ(status.size(), static_cast<std::size_t>(kFrames));
+    const auto first = std::find_if(status.begin(), status.end(),
+                                    [](const testing_support::RunStatus& s) { return s.scene == kScenePlay; });
+    ASSERT_NE(first, status.end()) << "the demonstration never started";
+    const auto end =
+        std::find_if(first, status.end(), [](const testing_support::RunStatus& s) { return s.scene != kScenePlay; });
+    ASSERT_NE(end, status.end()) << "the demonstration did not end within " << kFrames << " frames";
+    EXPECT_EQ(first->stage, kDemoStageIndex);
+    EXPECT_GE(first->lives, 1);
+    int lowest = first->lives;
+    long long lost = -1;
+    for (auto s = first; s != end; ++s) {
+        if (s->lives < lowest && lost < 0) lost = s->stageFrame;
+        lowest = std::min(lowest, s->lives);
+    }
+    EXPECT_EQ(lowest, first->lives) << "a life lost at the stage's frame " << lost;
+    EXPECT_GE(std::prev(end)->stageFrame, 4000);
+    EXPECT_EQ(end->scene, kSceneTitle);
+}
+
 // --- Starting -----------------------------------------------------------------
 
 // A missing or damaged image archive stops the start before anything runs: a
