@@ -128,18 +128,9 @@ Child g_child;
 // The moves: each of the nine stick positions with the gun held, and the
 // same with a missile launched at the start of the move.
 std::vector<u16> Moves() {
-    const u16 sticks[9] = {0,
-                           kInputUp,
-                           kInputDown,
-                           kInputLeft,
-                           kInputRight,
-                           static_cast<u16>(kInputUp | kInputLeft),
-                           static_cast<u16>(kInputUp | kInputRight),
-                           static_cast<u16>(kInputDown | kInputLeft),
-                           static_cast<u16>(kInputDown | kInputRight)};
     std::vector<u16> moves;
-    for (const u16 s : sticks) moves.push_back(static_cast<u16>(s | kInputZ));
-    for (const u16 s : sticks) moves.push_back(static_cast<u16>(s | kInputZ | kInputX));
+    for (const u16 s : kStickWords) moves.push_back(static_cast<u16>(s | kInputZ));
+    for (const u16 s : kStickWords) moves.push_back(static_cast<u16>(s | kInputZ | kInputX));
     return moves;
 }
 

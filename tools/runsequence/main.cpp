@@ -234,19 +234,10 @@ u16 PlayWord(Choices& choices) {
     const Task& t = Current();
     const bool holdGun = t.end == End::kDieHeld || t.end == End::kDecline;
     if (p.moveFrames <= 0) {
-        static const u16 kSticks[9] = {0,
-                                       kInputUp,
-                                       kInputDown,
-                                       kInputLeft,
-                                       kInputRight,
-                                       static_cast<u16>(kInputUp | kInputLeft),
-                                       static_cast<u16>(kInputUp | kInputRight),
-                                       static_cast<u16>(kInputDown | kInputLeft),
-                                       static_cast<u16>(kInputDown | kInputRight)};
         // Runs that are to be lost lean forward, into the enemies' fire.
         i32 stick = choices.Below(9);
         if (holdGun && choices.Chance(40)) stick = choices.Chance(50) ? 1 : 5 + choices.Below(2);
-        p.move = kSticks[stick];
+        p.move = kStickWords[stick];
         if (holdGun || choices.Chance(85)) p.move = static_cast<u16>(p.move | kInputZ);
         if (choices.Chance(10)) p.move = static_cast<u16>(p.move | kInputX);
         p.moveFrames = 12;
@@ -525,51 +516,41 @@ void MakeTasks(Choices& c) {
     for (i32 i = 2; i > 0; --i) std::swap(d[i], d[c.Below(i + 1)]);
     auto stage = [&] { return c.Below(kPlayableStages); };
     auto pauseAt = [&] { return 150 + c.Below(1500); };
+    auto run = [](Start start, End end, i32 difficulty, i32 where, i32 pause) {
+        Task t;
+        t.start = start;
+        t.end = end;
+        t.difficulty = difficulty;
+        t.stage = start == Start::kTitle ? 0 : where;
+        t.pauseAt = pause;
+        return t;
+    };
+    // Each choice is drawn on a line of its own, so that the sequence of a
+    // seed does not hang on the order in which a call's arguments are taken.
     std::vector<std::vector<Task>> pool;
+    const i32 lostStage = stage();
+    pool.push_back({run(Start::kStageSelect, End::kDieHeld, d[0], lostStage, 0)});
+    const i32 continuedPause = pauseAt();
+    pool.push_back({run(Start::kTitle, End::kContinueThenQuit, d[1], 0, continuedPause)});
+    pool.push_back({run(Start::kTitle, End::kDecline, d[2], 0, 0)});
     {
-        Task t;
-        t.start = Start::kStageSelect;
-        t.end = End::kDieHeld;
-        t.difficulty = d[0];
-        t.stage = stage();
-        pool.push_back({t});
-    }
-    {
-        Task t;
-        t.start = Start::kTitle;
-        t.end = End::kContinueThenQuit;
-        t.difficulty = d[1];
-        t.pauseAt = pauseAt();
-        pool.push_back({t});
-    }
-    {
-        Task t;
-        t.start = Start::kTitle;
-        t.end = End::kDecline;
-        t.difficulty = d[2];
-        pool.push_back({t});
-    }
-    {
-        Task t;
-        t.start = c.Chance(50) ? Start::kTitle : Start::kStageSelect;
-        t.end = End::kQuit;
-        t.difficulty = c.Below(3);
-        t.stage = t.start == Start::kTitle ? 0 : stage();
-        t.pauseAt = pauseAt();
-        pool.push_back({t});
+        const Start start = c.Chance(50) ? Start::kTitle : Start::kStageSelect;
+        const i32 difficulty = c.Below(3);
+        const i32 quitStage = start == Start::kTitle ? 0 : stage();
+        const i32 quitPause = pauseAt();
+        pool.push_back({run(start, End::kQuit, difficulty, quitStage, quitPause)});
     }
     {
         // A run left by the pause menu's retry, and the run it starts.
-        Task t;
-        t.start = c.Chance(50) ? Start::kTitle : Start::kStageSelect;
-        t.end = End::kRetry;
-        t.difficulty = c.Below(3);
-        t.stage = t.start == Start::kTitle ? 0 : stage();
-        t.pauseAt = pauseAt();
-        Task again = t;
+        const Start start = c.Chance(50) ? Start::kTitle : Start::kStageSelect;
+        const i32 difficulty = c.Below(3);
+        const i32 retryStage = start == Start::kTitle ? 0 : stage();
+        const i32 retryPause = pauseAt();
+        const Task left = run(start, End::kRetry, difficulty, retryStage, retryPause);
+        Task again = left;
         again.start = Start::kRetry;
-        again.end = t.start == Start::kTitle ? End::kDecline : End::kDieHeld;
-        pool.push_back({t, again});
+        again.end = start == Start::kTitle ? End::kDecline : End::kDieHeld;
+        pool.push_back({left, again});
     }
     {
         Task t;

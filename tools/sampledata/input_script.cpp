@@ -51,6 +51,12 @@ struct Block {
 
 }  // namespace
 
+namespace {
+constexpr u16 kUp = 1u << 0, kDown = 1u << 1, kLeft = 1u << 2, kRight = 1u << 3;
+}  // namespace
+
+const u16 kStickWords[9] = {0, kUp, kDown, kLeft, kRight, kUp | kLeft, kUp | kRight, kDown | kLeft, kDown | kRight};
+
 bool ParseInputScript(const std::string& text, std::vector<u16>& words, std::string& error, std::size_t maxFrames) {
     std::vector<Block> stack(1);
     std::stringstream in(text);

@@ -21,3 +21,8 @@ bool ParseInputScript(const std::string& text, std::vector<u16>& words, std::str
                       std::size_t maxFrames = 10'000'000);
 // The words as the program reads them (two bytes each, low byte first).
 std::vector<u8> InputScriptBytes(const std::vector<u16>& words);
+
+// The nine stick positions as input words, in the order the input search and
+// the run sequence choose among them: none, up, down, left, right, then the
+// diagonals up-left, up-right, down-left, down-right.
+extern const u16 kStickWords[9];
