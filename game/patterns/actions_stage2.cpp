@@ -571,13 +571,13 @@ void Action276(PartFrame& f) {
         const auto crossAndRing = [&](i32 shape, i32 rings, f32 speed, f32 step) {
             for (i32 i = 1; i <= 4; ++i) {
                 const f32 d = static_cast<f32>(i) * kPi / 5.0f;
-                FireBullet(210, 1.0f, shape, f.angle + d, f.pos);
-                FireBullet(210, 1.0f, shape, f.angle - d, f.pos);
+                FireBullet(kBulletBallTurnDown, 1.0f, shape, f.angle + d, f.pos);
+                FireBullet(kBulletBallTurnDown, 1.0f, shape, f.angle - d, f.pos);
             }
             for (i32 i = 0; i < 20; ++i) {
                 for (i32 j = 0; j < rings; ++j) {
-                    // kind 211 carries {0, 0, 5}, entry 1 of DefaultHitShapes
-                    FireBullet(211, speed + step * static_cast<f32>(j), kHitShapeSmall,
+                    // the needle carries {0, 0, 5}, entry 1 of DefaultHitShapes
+                    FireBullet(kBulletNeedleCell2, speed + step * static_cast<f32>(j), kHitShapeSmall,
                                f.angle + static_cast<f32>(i) * kPi / 10.0f, f.pos);
                 }
             }
