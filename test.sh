@@ -22,7 +22,13 @@ elif [ "${1:-}" = "--clang" ]; then
   TOLVARIN_PACKAGES+=(clang)
   extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
          -DTOLVARIN_BENCHMARKS=OFF -DTOLVARIN_WERROR=ON)
-  tests=(-E 'Golden|Runner\.|FirstStageRun\.|NoDrawOption\.|DrawThreadsOption\.')
+  # Left out by exact suite name: the golden frames and the in-process runners,
+  # which draw every frame, and the long drawn runs. The runs of the built
+  # program (Stage1Runner, Stage4Runner, TitleRunner, HeadlessRunner) and the
+  # recorded outcomes stay in.
+  in_process='CarryOverRunner|CastleRunner|EnemyRunner|LastBossRunner|LastStageRunner|PlayRunner|ProgramRunner'
+  in_process+='|PlayerRunner|Stage2BossRunner|Stage4BossRunner|TalkRunner'
+  tests=(-E "Golden|(^|/)($in_process|FirstStageRun|NoDrawOption|DrawThreadsOption)\.")
 fi
 tolvarin_setup "$dir" "${extra[@]}"
 tolvarin_build "$dir"

@@ -4,9 +4,10 @@
 #   tolvarin_setup <build-dir> [extra cmake args...]   packages and configure
 #   tolvarin_build <build-dir> [targets...]            build (default: everything)
 
-# How play.sh, test.sh and tools/update_goldens.sh configure build/: all alike,
-# so that one after another builds only what the one before did not (a changed
-# flag would compile every object again). Warnings are errors, as in CI.
+# How play.sh, test.sh, tools/update_goldens.sh and tools/update_outcomes.sh
+# configure build/: all alike, so that one after another builds only what the
+# one before did not (a changed flag would compile every object again).
+# Warnings are errors, as in CI.
 TOLVARIN_BUILD_ARGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVARIN_WERROR=ON)
 
 # libvorbis-dev: the music's Ogg Vorbis decoder and the sample data's encoder;

@@ -12,6 +12,10 @@
 inline constexpr f32 kPi = std::numbers::pi_v<f32>;
 inline constexpr f32 kHalfPi = kPi / 2.0f;
 inline constexpr f32 kTwoPi = 2.0f * kPi;
+inline constexpr f32 kQuarterPi = kPi / 4.0f;
+inline constexpr f32 kThreeQuarterPi = 3.0f * kPi / 4.0f;
+inline constexpr f32 kThirdPi = kPi / 3.0f;
+inline constexpr f32 kTwoThirdsPi = kTwoPi / 3.0f;
 inline constexpr f32 kUp = -kHalfPi;
 inline constexpr f32 kDown = kHalfPi;
 
@@ -21,5 +25,7 @@ inline constexpr f80 kPiWide = static_cast<f80>(kPi);
 inline constexpr f80 kTwoPiWide = static_cast<f80>(kTwoPi);
 
 static_assert(kPi == 3.1415927f && kHalfPi == 1.5707964f && kTwoPi == 6.2831855f);
+static_assert(kQuarterPi == 0.7853982f && kThreeQuarterPi == 2.3561945f);
+static_assert(kThirdPi == 1.0471976f && kTwoThirdsPi == 2.0943952f);
 static_assert(kPiDouble == 3.14159265358979323846);
 static_assert(kPiExtended == 3.141592653589793238462643383279502884L);

@@ -6,6 +6,7 @@
 
 #include "engine/core/angle.h"
 #include "engine/core/light.h"
+#include "engine/core/radians.h"
 #include "engine/graphics/device.h"
 
 namespace gfx = platform::gfx;
@@ -84,7 +85,7 @@ void Camera::CameraSetPerspective(f32 fovDegrees, f32 nearPlane, f32 farPlane, f
         aspectRatio =
             static_cast<f32>(viewport.right - viewport.left) / static_cast<f32>(viewport.bottom - viewport.top);
     }
-    fov = fovDegrees * 6.2831855f * 0.0027777778f;
+    fov = fovDegrees * kTwoPi * 0.0027777778f;
     nearZ = nearPlane;
     farZ = farPlane;
     aspect = aspectRatio;

@@ -7,6 +7,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/light.h"
+#include "engine/core/radians.h"
 #include "engine/graphics/device.h"
 
 namespace gfx = platform::gfx;
@@ -340,7 +341,7 @@ void Mesh::MeshComputeNormals() {
             // A corner on an edge of length 0 has no angle: it adds nothing.
             if (lengths == 0.0f) continue;
             const f32 d = std::clamp(Vector3Dot(&in, &out) / lengths, -1.0f, 1.0f);
-            const f32 angle = 3.1415927f - std::acos(d);
+            const f32 angle = kPi - std::acos(d);
             Vector3& normal = vertexCopy[index[corner]].normal;
             normal = normal - n * static_cast<f32>(angle * 0.31830987732601135);
         }

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "engine/core/angle.h"
+#include "engine/core/radians.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/device.h"
 
@@ -283,7 +284,7 @@ i32 Model::ModelGetAngleZ() {
     // A vertical front has no roll of its own: the right axis alone says it.
     const f32 ratio = t > 0.0f ? std::clamp(right.y / t, -1.0f, 1.0f) : std::clamp(right.y, -1.0f, 1.0f);
     f32 a = std::asin(ratio);
-    if (up.y < 0.0f) a = 3.1415927f - a;
+    if (up.y < 0.0f) a = kPi - a;
     return ToAngle(a);
 }
 

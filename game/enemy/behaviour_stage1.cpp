@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr f32 kHalfPiAngle = 1.5707964f;
 constexpr i32 kBossRootParts = 18;
 
 // Brake A: a dive that slows to a stop and drifts backward at up to 0.5.
@@ -233,8 +232,8 @@ void PlainBreak(i32 enemy, i32 nextState, i32 k) {
 bool StepBossPhase1(i32 enemy, i32 age) {
     if (age == 1) {
         Enemy& e = EnemyRecord(enemy);
-        e.heading = kHalfPiAngle;
-        e.rotation = kHalfPiAngle;
+        e.heading = kHalfPi;
+        e.rotation = kHalfPi;
         e.y = -250.0f;
         e.scale = 1.0f;
         e.speed = 1.0f;
@@ -422,7 +421,7 @@ bool StepBossEscape(i32 enemy, i32 age) {
 // 193: an escort sent away at the break of phase 3.
 bool StepSentAway(i32 enemy, i32 age) {
     f32 rotation = EnemyRecord(enemy).rotation;
-    TurnTowardAngle(&rotation, kHalfPiAngle, 0.005f);
+    TurnTowardAngle(&rotation, kHalfPi, 0.005f);
     EnemyRecord(enemy).rotation = rotation;
     if (age > 100) EnemyRecord(enemy).y -= static_cast<f32>(age - 100) * 0.01f;
     if (EnemyRecord(enemy).y < -50.0f) return RemoveEnemy(enemy);

@@ -9,7 +9,6 @@
 // shows from the next frame). `age` is always the age the step sees (a write
 // of the age inside the body shows from the next step on).
 #include <cmath>
-#include <numbers>
 
 #include "engine/core/radians.h"
 #include "engine/core/random.h"
@@ -27,9 +26,6 @@
 #include "game/shell/story_flags.h"
 
 namespace {
-
-constexpr f32 kQuarterPi = 0.7853982f;
-constexpr f32 kThreeQuarterPi = 2.3561945f;
 
 // The mid-boss carrier (kind 22) is told apart by the sprite kind of its
 // root part 1.
@@ -244,8 +240,8 @@ bool StepMidBossLeaving(i32 enemy, i32 age) {
 
 // ---- The boss (kind 102, spawn id 210) ----
 
-constexpr f32 kFinalTurnLow = 1.0471976f;   // pi/3
-constexpr f32 kFinalTurnHigh = 2.0943952f;  // 2 pi/3
+constexpr f32 kFinalTurnLow = kThirdPi;
+constexpr f32 kFinalTurnHigh = kTwoThirdsPi;
 constexpr i32 kEscortSpawnId = 211;
 
 // The spaced sound of the boss's steps.
@@ -448,7 +444,7 @@ void Phase2Dive(i32 enemy, i32 age, f32 turnTarget) {
 void Phase2Climb(i32 enemy, i32 age, f32 side) {
     Enemy& e = EnemyRecord(enemy);
     e.y -= 1.5f;
-    e.x += side * static_cast<f32>(std::cos(2.0L * std::numbers::pi_v<f80> * static_cast<f80>(age % 200) / 200.0L));
+    e.x += side * static_cast<f32>(std::cos(2.0L * kPiExtended * static_cast<f80>(age % 200) / 200.0L));
     if (e.y < 100.0f) e.y -= 1.0f;
 }
 bool StepBossPhase2(i32 enemy, i32 age) {
@@ -553,8 +549,7 @@ bool StepBossHover(i32 enemy, i32 age) {
         }
     } else {
         e.x += SwayOffset(age - 1000, 0.5f, 700);
-        e.y -= static_cast<f32>(
-            1.5L * std::cos(2.0L * std::numbers::pi_v<f80> * static_cast<f80>((age - 1000) % 400) / 400.0L));
+        e.y -= static_cast<f32>(1.5L * std::cos(2.0L * kPiExtended * static_cast<f80>((age - 1000) % 400) / 400.0L));
         if (age > 1600 && !RootDestroyed(enemy, 0)) {
             RootPart(enemy, 2).state = -1;
             RootPart(enemy, 3).state = -1;

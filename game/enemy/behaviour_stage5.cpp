@@ -19,7 +19,6 @@
 // (its dive), 413 (its star) and again 414, until its core falls (419 for
 // one frame, then 417, its sinking).
 #include <cmath>
-#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -88,7 +87,7 @@ void GiveChildAction(i32 enemy, i32 root, i32 child, i32 action) {
 }
 
 f32 SwayCosine(i32 n, f32 amplitude, i32 period) {
-    const f80 phase = static_cast<f80>(n % period) * 2.0L * std::numbers::pi_v<f80> / static_cast<f80>(period);
+    const f80 phase = static_cast<f80>(n % period) * 2.0L * kPiExtended / static_cast<f80>(period);
     return static_cast<f32>(static_cast<f80>(amplitude) * std::cos(phase));
 }
 

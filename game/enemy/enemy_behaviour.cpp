@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "engine/core/radians.h"
 #include "engine/core/random.h"
 #include "game/play/effects.h"
 #include "game/play/enemy_runtime.h"
@@ -139,7 +139,7 @@ void StepStraight(i32 enemy) {
 }
 
 f32 SwayOffset(i32 age, f32 amplitude, i32 period) {
-    const f80 phase = static_cast<f80>(age % period) * 2.0L * std::numbers::pi_v<f80> / static_cast<f80>(period);
+    const f80 phase = static_cast<f80>(age % period) * 2.0L * kPiExtended / static_cast<f80>(period);
     return static_cast<f32>(static_cast<f80>(amplitude) * std::sin(phase));
 }
 
@@ -196,7 +196,7 @@ void SpawnEffectBurst(i32 count, const f32 centre[2], f32 x1, f32 x2, f32 y1, f3
     for (i32 k = 0; k < count; ++k) {
         const f32 ox = RandomFloat(x1, x2);
         const f32 oy = RandomFloat(y1, y2);
-        const f32 angle = RandomFloat(-std::numbers::pi_v<f32>, std::numbers::pi_v<f32>);
+        const f32 angle = RandomFloat(-kPi, kPi);
         const f32 pos[2] = {cx + ox, cy + oy};
         const i32 index = SpawnEffect(kEffectSpark, pos, angle, -1);
         if (index >= 0) g_EffectList[static_cast<std::size_t>(index)].age = -d * k;

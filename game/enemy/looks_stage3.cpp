@@ -2,6 +2,7 @@
 // this stage: E1 "enemy03", E2 "enemy03_2", E3 "boss03_3", B1 "boss03",
 // B2 "boss03_2". Every sprite takes its colour by the state rule, lit while
 // its part is hittable and tinted otherwise.
+#include "engine/core/radians.h"
 #include "game/enemy/enemy_content.h"
 
 namespace {
@@ -100,15 +101,12 @@ constexpr LookSprite MidBoss(Rect source, f32 hx, f32 hy) { return Turned(S::kE3
 // Kind 335: the cell column by the enemy's rotation r (single-precision
 // bounds), the row by the enemy's age (a new row every 5 frames).
 void DrawFacingCraft(const LookContext& c, const EnemyLook& look) {
-    constexpr f32 kHalf = 1.5707964f;   // pi/2
-    constexpr f32 kThird = 1.0471976f;  // pi/3
-    constexpr f32 kTwoThirds = 2.0943952f;
     const f32 r = c.enemyRotation;
     LookSprite s = look.sprites[0];
-    if (r > -kHalf && r < kThird) {
+    if (r > -kHalfPi && r < kThirdPi) {
         s.source.left = 200;
         s.source.right = 299;
-    } else if (r >= kThird && r <= kTwoThirds) {
+    } else if (r >= kThirdPi && r <= kTwoThirdsPi) {
         s.source.left = 0;
         s.source.right = 99;
     } else {

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
-#include <numbers>
 
 #include "engine/core/radians.h"
 #include "engine/core/random.h"
@@ -56,7 +55,7 @@ void TurnStep(PartFrame& f, f32 step) { TurnTowardPlayer(f, AimFrom(f.pos), step
 
 // sin(2 pi (t mod n) / n), in extended precision.
 f32 Wave(i32 t, i32 n) {
-    return static_cast<f32>(std::sin(2.0L * std::numbers::pi_v<f80> * static_cast<f80>(t % n) / static_cast<f80>(n)));
+    return static_cast<f32>(std::sin(2.0L * kPiExtended * static_cast<f80>(t % n) / static_cast<f80>(n)));
 }
 
 // ---- Ordinary enemies (201-240) ----
@@ -341,7 +340,7 @@ void Action240(PartFrame& f) {
 // ---- The boss's parts (251-295) ----
 
 constexpr HitShape kOrb{0, 0, 28};
-constexpr f32 kGunClamp = 1.0471976f;  // pi/3
+constexpr f32 kGunClamp = kThirdPi;
 
 // The enemy's age and state, read afresh.
 i32 OwnerAge(const PartFrame& f) { return Owner(f).age; }
@@ -351,8 +350,8 @@ bool StateIs(const PartFrame& f, i32 a, i32 b) { return OwnerState(f) == a || Ow
 // The arm swings: the part's offset and angle rewritten from its timer (they
 // take effect from the next frame on).
 void Swing(PartFrame& f, bool upper) {
-    const f80 s = std::sin(2.0L * std::numbers::pi_v<f80> * static_cast<f80>((2 * T(f)) % 360) / 360.0L);
-    const f80 halfPi = static_cast<f80>(kPi) / 2.0L;
+    const f80 s = std::sin(2.0L * kPiExtended * static_cast<f80>((2 * T(f)) % 360) / 360.0L);
+    const f80 halfPi = kPiWide / 2.0L;
     const f80 a = upper ? -0.4L * s - 0.1L - halfPi : 0.4L * s + halfPi + 0.1L;
     EnemyPart& p = *f.part;
     p.offsetX = static_cast<f32>(100.0L * std::cos(a) - 50.0L);
@@ -571,13 +570,13 @@ void Action276(PartFrame& f) {
         const auto crossAndRing = [&](i32 shape, i32 rings, f32 speed, f32 step) {
             for (i32 i = 1; i <= 4; ++i) {
                 const f32 d = static_cast<f32>(i) * kPi / 5.0f;
-                FireBullet(210, 1.0f, shape, f.angle + d, f.pos);
-                FireBullet(210, 1.0f, shape, f.angle - d, f.pos);
+                FireBullet(kBulletBallTurnDown, 1.0f, shape, f.angle + d, f.pos);
+                FireBullet(kBulletBallTurnDown, 1.0f, shape, f.angle - d, f.pos);
             }
             for (i32 i = 0; i < 20; ++i) {
                 for (i32 j = 0; j < rings; ++j) {
-                    // kind 211 carries {0, 0, 5}, entry 1 of DefaultHitShapes
-                    FireBullet(211, speed + step * static_cast<f32>(j), kHitShapeSmall,
+                    // the needle carries {0, 0, 5}, entry 1 of DefaultHitShapes
+                    FireBullet(kBulletNeedleCell2, speed + step * static_cast<f32>(j), kHitShapeSmall,
                                f.angle + static_cast<f32>(i) * kPi / 10.0f, f.pos);
                 }
             }

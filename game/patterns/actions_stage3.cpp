@@ -845,7 +845,9 @@ void Action1304(PartFrame& f) {
     if (window && T(f) % r.s == 0) Mine(f.pos);
 }
 
-// 1305: hexagon volleys sweeping across the player, mines above.
+// 1305: hexagon volleys sweeping across the player, mines above. The sweep
+// w is pi/4 or pi/3, and on EASY 0.6283185f, pi/5 cut to seven places (a
+// float below kPi / 5.0f).
 void Action1305(PartFrame& f) {
     WobbleByClock(f, 2.0f);
     struct Row {
@@ -853,8 +855,8 @@ void Action1305(PartFrame& f) {
         f32 dy, r1, r2, w;
     };
     static constexpr Row kRows[3] = {{30, 10, 100.0f, -15.0f, -25.0f, 0.6283185f},
-                                     {50, 5, 0.0f, 15.0f, 25.0f, 0.7853982f},
-                                     {50, 5, 0.0f, 15.0f, 25.0f, 1.0471976f}};
+                                     {50, 5, 0.0f, 15.0f, 25.0f, kQuarterPi},
+                                     {50, 5, 0.0f, 15.0f, 25.0f, kThirdPi}};
     const Row& r = ByDifficulty(f, kRows);
     const bool hard = IsHard(f);
     const i32 t = T(f);
@@ -1183,7 +1185,7 @@ void Action1330(PartFrame& f) {
         f32 w, w2, j;
         i32 fallAfter, fallEvery;
     };
-    static constexpr Row kRows[3] = {{300, 400, 5, kPi, 2.0943952f, 0.02f, 1000, 100},
+    static constexpr Row kRows[3] = {{300, 400, 5, kPi, kTwoThirdsPi, 0.02f, 1000, 100},
                                      {300, 400, 5, kPi / 2.0f, kPi / 2.0f, 0.03f, 1000, 50},
                                      {290, 300, 2, kPi, kPi, 0.1f, 700, 40}};
     const Row& r = ByDifficulty(f, kRows);
@@ -1213,7 +1215,7 @@ void Action1330(PartFrame& f) {
     }
     if (t > r.fallAfter && t % r.fallEvery == 0) {
         const f32 at[2] = {RandomFloat(220.0f, 420.0f), -100.0f};
-        Faller((t / r.fallEvery) % 2 == 0 ? 0.7853982f : 2.3561945f, at);
+        Faller((t / r.fallEvery) % 2 == 0 ? kQuarterPi : kThreeQuarterPi, at);
     }
 }
 

@@ -15,8 +15,12 @@
 // that turns its part fires with the angle from before the turn, and the
 // children, already stepped, follow the turn from the next frame on.
 //
-// Random draws: an action makes exactly the draws its Part lists, one per
-// statement, in order, and none inside a condition that may short-circuit.
+// Random draws: an action draws only what its shots and effects take, from
+// the game's generator (RandomFloat: a shot's spread or speed, an effect's
+// angle or jittered point) or the stage's (StageRandomBelow), one draw per
+// statement, in the order the shots and effects are made, and none inside a
+// condition that may short-circuit: a replay holds only while every action
+// makes the same draws in the same order.
 // Values an action keeps between frames (a stored aim, a remembered point)
 // live in the stage's file and are set back by the table's `reset`, which
 // every stage load runs, so that a replay never depends on what ran before
@@ -145,9 +149,9 @@ void SpacedSound(i32 n, i32 gap);
 // `tested` >= gap, PlaySoundEffectStamped(played, FrameCounter) (the stamp
 // written is that of `played`).
 void SpacedSound(i32 tested, i32 gap, i32 played);
-// The fire sound: SpacedSound(15, 4).
+// The fire sound: SpacedSound(kSoundBulletBys1, 4).
 void PlayFireSound();
-// The shell sound: PlaySoundEffect(1) (once a frame, whoever asks).
+// The shell sound: PlaySoundEffect(kSoundSenMiMisairu) (once a frame, whoever asks).
 void PlayShellSound();
 // AddTargetMarker(part, its sprite kind).
 void MarkPart(PartFrame& frame);

@@ -14,6 +14,7 @@
 #include "game/shell/music.h"
 #include "game/shell/play_state.h"
 #include "game/shell/sound_effects.h"
+#include "game/shell/sound_names.h"
 #include "game/shell/story_flags.h"
 
 namespace {
@@ -272,7 +273,7 @@ void EnemyDefeat::Spawn10() {
     Defeat(enemy, 52);
     SpawnEffect(kEffectMissionComplete, at240, 0.0f, -1);
     StartTalkEvent(10);
-    PlaySoundEffect(9);
+    PlaySoundEffect(kSoundSenGeBom05);
 }
 
 void EnemyDefeat::Spawn110() {
@@ -306,7 +307,7 @@ void EnemyDefeat::Spawn120() {
 
 void EnemyDefeat::Spawn150() {
     Defeat(enemy, 152);
-    PlaySoundEffect(9);
+    PlaySoundEffect(kSoundSenGeBom05);
     if (g_EnemyList.size() >= 2) {
         for (const Enemy& other : g_EnemyList) {
             EnemyPart* part = PartAt(other.rootParts[0]);
@@ -324,13 +325,13 @@ void EnemyDefeat::Spawn201() {
     StartTalkEvent(205);
     Release(enemy);
     g_GameState.BonusCount += 1;
-    PlaySoundEffect(9);
+    PlaySoundEffect(kSoundSenGeBom05);
 }
 
 void EnemyDefeat::Spawn202() {
     if (AllSpent({root(0), root(1), root(2)})) {
         RingAtEnemy(en);
-        PlaySoundEffect(9);
+        PlaySoundEffect(kSoundSenGeBom05);
     }
     if (TalkAt(210, 1)) {
         StartTalkEvent(212);
@@ -353,18 +354,18 @@ void EnemyDefeat::Spawn203() {
 void EnemyDefeat::Spawn210() {
     Defeat(enemy, 299);
     SpawnEffect(kEffectMissionComplete, at240, 0.0f, -1);
-    PlaySoundEffect(9);
+    PlaySoundEffect(kSoundSenGeBom05);
 }
 
 void EnemyDefeat::Spawn301() {
     Defeat(enemy, 305);
-    PlaySoundEffect(9);
+    PlaySoundEffect(kSoundSenGeBom05);
 }
 
 void EnemyDefeat::Spawn302() {
     if (AllSpent({root(0), root(1), root(2), ChildOf(r0, 0)})) {
         RingAtEnemy(en);
-        PlaySoundEffect(9);
+        PlaySoundEffect(kSoundSenGeBom05);
     }
     Defeat(enemy, 312);
     SetSpeed(enemy, 0.0f);
@@ -390,7 +391,7 @@ void EnemyDefeat::Spawn311To313() {
         Ring(centre, centre);
     }
     Defeat(enemy, 305);
-    PlaySoundEffect(9);
+    PlaySoundEffect(kSoundSenGeBom05);
 }
 
 void EnemyDefeat::Spawn380() {
@@ -410,7 +411,7 @@ void EnemyDefeat::Spawn390() {
     const i32 n = ClearEnemyBulletsAndShells();
     const i32 m = Multiplier();
     AddScore(2 * (m * n + 100 * m + 150 * Lives()) + 2500);
-    PlaySoundEffect(9);
+    PlaySoundEffect(kSoundSenGeBom05);
     g_GameState.BossActiveFlag = 1;
 }
 
@@ -424,7 +425,7 @@ void EnemyDefeat::Spawn420() {
     if (AllSpent({root(0), root(1), root(2), root(3)})) RingAtEnemy(en);
     Defeat(enemy, 441);
     SetSpeed(enemy, 0.0f);
-    PlaySoundEffect(9);
+    PlaySoundEffect(kSoundSenGeBom05);
     ClearEnemyBulletsAndShells();
 }
 
@@ -432,13 +433,13 @@ void EnemyDefeat::Spawn421() {
     if (AllSpent({root(0), root(1), root(2), root(3), root(4)})) RingAtEnemy(en);
     Defeat(enemy, 433);
     SetSpeed(enemy, 0.0f);
-    PlaySoundEffect(9);
+    PlaySoundEffect(kSoundSenGeBom05);
 }
 
 void EnemyDefeat::Spawn430() {
     if (AllSpent({root(0), root(1), root(2)})) {
         RingAtEnemy(en);
-        PlaySoundEffect(9);
+        PlaySoundEffect(kSoundSenGeBom05);
     }
     StartTalkEvent400(406);
     Defeat(enemy, 111);
@@ -451,13 +452,13 @@ void EnemyDefeat::Spawn430() {
 void EnemyDefeat::Spawn490() {
     Defeat(enemy, 419);
     SetRootAction(enemy, 0, 11);
-    PlaySoundEffect(9);
+    PlaySoundEffect(kSoundSenGeBom05);
 }
 
 void EnemyDefeat::Spawn499And1001() {
     Defeat(enemy, 1099);
     SetRootAction(enemy, 0, 11);
-    PlaySoundEffect(9);
+    PlaySoundEffect(kSoundSenGeBom05);
     RequestMusic(0);
     g_GameState.StageScriptPhase = 14;
 }
@@ -494,7 +495,7 @@ void EnemyDefeat::Spawn1051() {
 }
 
 void EnemyDefeat::Spawn1071() {
-    PlaySoundEffect(9);
+    PlaySoundEffect(kSoundSenGeBom05);
     if (AllSpent({r0, ChildOf(r0, 0), ChildOf(r0, 1)})) RingAtEnemy(en);
     Release(enemy);
 }

@@ -17,6 +17,7 @@
 #include "game/shell/input.h"
 #include "game/shell/play_state.h"
 #include "game/shell/sound_effects.h"
+#include "game/shell/sound_names.h"
 #include "game/shell/story_flags.h"
 #include "game/shell/transition.h"
 
@@ -116,7 +117,7 @@ void FailMission() {
     Mission().remaining = 0;
     const f32 at[2] = {320.0f, 220.0f};
     SpawnEffect(kEffectMissionFailed, at, 0.0f, -1);
-    PlaySoundEffect(21);
+    PlaySoundEffect(kSoundError2);
     LogPrintf("MIS_CLEAR!!\n");
     ClearEnemyBulletsAndShells();
 }
@@ -126,7 +127,7 @@ void CompleteMission() {
     const f32 at[2] = {320.0f, 220.0f};
     SpawnEffect(kEffectMissionComplete, at, 0.0f, -1);
     ++G().BonusCount;
-    PlaySoundEffect(20);
+    PlaySoundEffect(kSoundDecide12);
     const i32 n = ClearEnemyBulletsAndShells();
     const i32 m = GetScoreMultiplier(P().shotLevel);
     AddScore(400 * m + m * n + Mission().bonus);
@@ -196,7 +197,7 @@ void OpenPauseMenu() {
     g_PauseMenu.cursor = 0;
     g_PauseMenu.slideTimer = 30;
     std::copy(std::begin(P().keys), std::end(P().keys), std::begin(g_PauseMenu.savedKeys));
-    PlaySoundEffect(33);
+    PlaySoundEffect(kSoundPage);
 }
 
 void UpdatePauseMenu() {
@@ -221,19 +222,19 @@ void StepPauseMenu(const u8 bits[2]) {
                     StartTransition(kTransitionClose);
                     G().StageScriptPhase = kClosingPhase;
                 }
-                PlaySoundEffect(35);
+                PlaySoundEffect(kSoundDecide2Menu);
             }
             if (Pressed(keys, kKeyX) || Pressed(keys, kKeyT)) {
                 m.state = 90;
-                PlaySoundEffect(36);
+                PlaySoundEffect(kSoundChu1);
             }
             if (Pressed(keys, kKeyUp)) {
                 m.cursor = m.cursor == 0 ? 2 : m.cursor - 1;
-                PlaySoundEffect(34);
+                PlaySoundEffect(kSoundKaizanSwitch15);
             }
             if (Pressed(keys, kKeyDown)) {
                 m.cursor = m.cursor >= 2 ? 0 : m.cursor + 1;
-                PlaySoundEffect(34);
+                PlaySoundEffect(kSoundKaizanSwitch15);
             }
             break;
         case 90:
@@ -267,7 +268,7 @@ void OpenContinuePrompt() {
     g_ContinuePrompt.cursor = 0;
     g_ContinuePrompt.slideTimer = 30;
     std::copy(std::begin(P().keys), std::end(P().keys), std::begin(g_ContinuePrompt.savedKeys));
-    PlaySoundEffect(33);
+    PlaySoundEffect(kSoundPage);
 }
 
 void UpdateContinuePrompt() {
@@ -290,19 +291,19 @@ void StepContinuePrompt(const u8 bits[2]) {
                     --G().Continues;
                     ResetPlayerState(0);
                     P().blinkTimer = 100;
-                    PlaySoundEffect(35);
+                    PlaySoundEffect(kSoundDecide2Menu);
                 } else {
-                    PlaySoundEffect(36);
+                    PlaySoundEffect(kSoundChu1);
                 }
                 c.state = 90;
             }
             if (Pressed(keys, kKeyLeft)) {
                 c.cursor = 0;
-                PlaySoundEffect(32);
+                PlaySoundEffect(kSoundA5_08247);
             }
             if (Pressed(keys, kKeyRight)) {
                 c.cursor = 1;
-                PlaySoundEffect(32);
+                PlaySoundEffect(kSoundA5_08247);
             }
             break;
         case 90:

@@ -1,8 +1,8 @@
 #include "game/play/talk.h"
 
 #include <cmath>
-#include <numbers>
 
+#include "engine/core/radians.h"
 #include "game/play/stage_textures.h"
 #include "game/shell/play_state.h"
 #include "game/play/talk_events.h"
@@ -103,7 +103,7 @@ void StartTalkAt(TalkEntry entry, i32 id) {
 // full x sin(degrees) in double, truncated toward zero. The double sine of
 // 30 degrees lies just below 1/2, so 60 sin(30) gives 29.
 i32 AnimatedSize(i32 full, i32 degrees) {
-    const f64 radians = static_cast<f64>(degrees) * (std::numbers::pi / 180.0);
+    const f64 radians = static_cast<f64>(degrees) * (kPiDouble / 180.0);
     return static_cast<i32>(static_cast<f64>(full) * std::sin(radians));
 }
 

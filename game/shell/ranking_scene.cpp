@@ -13,6 +13,7 @@
 #include "game/shell/scene_pieces.h"
 #include "game/shell/shell_graphics.h"
 #include "game/shell/sound_effects.h"
+#include "game/shell/sound_names.h"
 #include "game/shell/transition.h"
 
 RankingSceneState g_Ranking;
@@ -39,7 +40,7 @@ void ToggleView(i32 direction) {
         g_Ranking.RankingPanelOffsets[g_Ranking.RankingDifficulty] = 30;
     }
     g_Ranking.RankingSlideDirection = direction;
-    PlaySoundEffect(33);
+    PlaySoundEffect(kSoundPage);
 }
 
 void StepShown() {
@@ -53,14 +54,14 @@ void StepShown() {
             g_Ranking.RankingDifficulty <= 0 ? kRankingDifficulties - 1 : g_Ranking.RankingDifficulty - 1;
         g_Ranking.RankingPanelOffsets[g_Ranking.RankingDifficulty] = 30;
         g_Ranking.RankingSlideDirection = 0;
-        PlaySoundEffect(33);
+        PlaySoundEffect(kSoundPage);
     }
     if (Pressed(kKeyRight) && !g_Ranking.RankingEndingsView) {
         g_Ranking.RankingDifficulty =
             g_Ranking.RankingDifficulty >= kRankingDifficulties - 1 ? 0 : g_Ranking.RankingDifficulty + 1;
         g_Ranking.RankingPanelOffsets[g_Ranking.RankingDifficulty] = 30;
         g_Ranking.RankingSlideDirection = 1;
-        PlaySoundEffect(33);
+        PlaySoundEffect(kSoundPage);
     }
     if (Pressed(kKeyUp)) ToggleView(0);
     if (Pressed(kKeyDown)) ToggleView(1);
@@ -177,7 +178,7 @@ void InitializeRanking() {
     }
     StartTransition(kTransitionOpen);
     RequestMusic(4);
-    PlaySoundEffect(33);
+    PlaySoundEffect(kSoundPage);
     SceneInitRequest = 0;
 }
 

@@ -17,6 +17,7 @@
 #include "game/shell/scene_pieces.h"
 #include "game/shell/shell_graphics.h"
 #include "game/shell/sound_effects.h"
+#include "game/shell/sound_names.h"
 #include "game/shell/story_flags.h"
 #include "game/shell/transition.h"
 
@@ -49,7 +50,7 @@ void TickShown() {
     if (g_Report.ReportTimer >= 150 && g_Report.ReportTimer % 30 == 0 &&
         g_Report.RankMarksShown < g_GameState.StageRank) {
         ++g_Report.RankMarksShown;
-        PlaySoundEffect(19);
+        PlaySoundEffect(kSoundDecide2);
     }
 }
 
@@ -305,7 +306,7 @@ void StepReport() {
             if (TransitionRunning()) break;
             if (g_PlayerState[0].lives > 0) {
                 g_Report.ReportState = kReportShown;
-                PlaySoundEffect(33);
+                PlaySoundEffect(kSoundPage);
                 TickShown();
             } else {
                 g_Report.ReportState = kReportLostShown;
@@ -313,7 +314,7 @@ void StepReport() {
             break;
         case kReportShown:
             if (g_Report.ReportTimer > kReportClearedFrames || Pressed(kKeyZ) || Pressed(kKeyX)) Close();
-            if (g_Report.ReportTimer == 300) PlaySoundEffect(22);
+            if (g_Report.ReportTimer == 300) PlaySoundEffect(kSoundDecide1);
             if (g_Report.ReportState == kReportShown) TickShown();
             break;
         case kReportLostShown:

@@ -17,6 +17,7 @@
 #include "game/shell/scene_pieces.h"
 #include "game/shell/shell_graphics.h"
 #include "game/shell/sound_effects.h"
+#include "game/shell/sound_names.h"
 #include "game/shell/transition.h"
 #include "platform/system.h"
 
@@ -42,13 +43,13 @@ const std::vector<i32>& CurrentList() { return g_Result.CharacterLists[g_Result.
 void CursorLeft() {
     const i32 size = static_cast<i32>(CurrentList().size());
     g_Result.ListCursor = g_Result.ListCursor - 1 < 0 ? size - 1 : g_Result.ListCursor - 1;
-    PlaySoundEffect(34);
+    PlaySoundEffect(kSoundKaizanSwitch15);
 }
 
 void CursorRight() {
     const i32 size = static_cast<i32>(CurrentList().size());
     g_Result.ListCursor = g_Result.ListCursor + 1 >= size ? 0 : g_Result.ListCursor + 1;
-    PlaySoundEffect(34);
+    PlaySoundEffect(kSoundKaizanSwitch15);
 }
 
 void Close() {
@@ -88,7 +89,7 @@ void StepShown() {
     if (g_Result.ResultRankPosition < kResultNamedPlaces) {
         g_Result.ResultState = kResultRankingName;
         g_Result.ResultPanelOffsets[kResultPanelRankingName] = 30;
-        PlaySoundEffect(33);
+        PlaySoundEffect(kSoundPage);
     } else if (ResultOffersReplay()) {
         OpenPrompt();
     } else {
@@ -118,7 +119,7 @@ void StepNameEntry() {
     }
     if (Pressed(kKeyUp) || Pressed(kKeyDown)) {
         g_Result.ListSelect = g_Result.ListSelect == 0 ? 1 : 0;
-        PlaySoundEffect(33);
+        PlaySoundEffect(kSoundPage);
     }
     if (Pressed(kKeyZ)) {
         if (g_Result.NameLength < kNameLength) {
@@ -128,7 +129,7 @@ void StepNameEntry() {
                     static_cast<u32>(list[static_cast<std::size_t>(g_Result.ListCursor)]);
             }
             ++g_Result.NameLength;
-            PlaySoundEffect(32);
+            PlaySoundEffect(kSoundA5_08247);
         } else {
             if (state == kResultRankingName) {
                 InsertRanking();
@@ -143,7 +144,7 @@ void StepNameEntry() {
                 SaveRunReplay();
                 Close();
             }
-            PlaySoundEffect(35);
+            PlaySoundEffect(kSoundDecide2Menu);
             // The name is confirmed: the keys of this frame are spent.
             return;
         }
@@ -156,7 +157,7 @@ void StepNameEntry() {
             g_Result.ResultName[0] = kBlankNameCharacter;
             OpenPrompt();
         }
-        PlaySoundEffect(36);
+        PlaySoundEffect(kSoundChu1);
     }
 }
 
@@ -169,16 +170,16 @@ void StepPrompt() {
         } else {
             Close();
         }
-        PlaySoundEffect(33);
+        PlaySoundEffect(kSoundPage);
         return;
     }
     if (Pressed(kKeyLeft)) {
         g_Result.NameLength = 0;
-        PlaySoundEffect(34);
+        PlaySoundEffect(kSoundKaizanSwitch15);
     }
     if (Pressed(kKeyRight)) {
         g_Result.NameLength = 1;
-        PlaySoundEffect(34);
+        PlaySoundEffect(kSoundKaizanSwitch15);
     }
     g_Result.promptChoice = g_Result.NameLength;
 }
@@ -309,7 +310,7 @@ void InitializeResult() {
     if (g_GameState.StartKind == kStartStageSelect) {
         g_Result.ResultState = kResultSavePrompt;
         g_Result.ResultPanelOffsets[kResultPanelPrompt] = 30;
-        PlaySoundEffect(33);
+        PlaySoundEffect(kSoundPage);
     }
     g_Result.ResultScore = static_cast<i32>(ComputeResultScore(g_PlayRecord));
     for (i32 l = 0; l < 2; ++l) {
@@ -335,7 +336,7 @@ void StepResult() {
             if (!TransitionRunning()) {
                 g_Result.ResultState = kResultShown;
                 g_Result.ResultPanelOffsets[kResultPanelScores] = 30;
-                PlaySoundEffect(33);
+                PlaySoundEffect(kSoundPage);
             }
             break;
         case kResultShown: StepShown(); break;

@@ -25,10 +25,6 @@
 
 namespace {
 
-constexpr f32 kQuarterPi = 0.7853982f;
-constexpr f32 kThreeQuarterPi = 2.3561945f;
-constexpr f32 kThirdPi = 1.0471976f;
-constexpr f32 kTwoThirdsPi = 2.0943952f;
 constexpr i32 kSeam = 960;
 constexpr i32 kBossMusic = 14;
 

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr f32 kLeft = -3.1415927f;
+constexpr f32 kLeft = -kPi;
 constexpr f32 kRight = 0.0f;
 
 i32 Spawn(const SpawnOrder& order) { return SpawnAndPlace(SpawnEnemyStage5, order); }
@@ -112,7 +112,7 @@ void SpawnTopAndBottomPair() {
 void SpawnSidePair() {
     SpawnPairShip({.rate = 0.00005f, .rotation = kRight, .drawX = false, .lo = 0.0f, .hi = 480.0f, .fixed = -50.0f,
                    .threshold = 70, .turnState = 491});
-    SpawnPairShip({.rate = 0.00005f, .rotation = 3.1415927f, .drawX = false, .lo = 0.0f, .hi = 480.0f, .fixed = 690.0f,
+    SpawnPairShip({.rate = 0.00005f, .rotation = kPi, .drawX = false, .lo = 0.0f, .hi = 480.0f, .fixed = 690.0f,
                    .threshold = 60, .turnState = 492});
 }
 // clang-format on
@@ -472,8 +472,6 @@ void Phase14() {
 // centre, and single escorts at random angles every p (then q) frames.
 namespace lastboss {
 
-constexpr f32 kQuarterTurn = 1.5707964f;
-
 // The age of element 0 when it is in state 913, else -1.
 i32 SummoningAge() {
     const Enemy* boss = LeadEnemyInState(913);
@@ -525,16 +523,16 @@ void Phase30() {
     const i32 n = d == 1 ? 10 : d == 2 ? 12 : 8;
     const i32 p = d == 1 ? 100 : d == 2 ? 80 : 120;
     const i32 q = d == 1 ? 60 : d == 2 ? 40 : 80;
-    if (SummoningAge() == 2100) SpawnRing(n, 993, -kQuarterTurn);
-    if (SummoningAge() == 2300) SpawnRing(n, 994, kQuarterTurn);
+    if (SummoningAge() == 2100) SpawnRing(n, 993, -kHalfPi);
+    if (SummoningAge() == 2300) SpawnRing(n, 994, kHalfPi);
     i32 a = SummoningAge();
-    if (a >= 1100 && a <= 1500 && a % p == 0) SpawnSingle(990, -kQuarterTurn);
+    if (a >= 1100 && a <= 1500 && a % p == 0) SpawnSingle(990, -kHalfPi);
     a = SummoningAge();
-    if (a >= 1100 && a <= 1500 && a % p == p / 2) SpawnSingle(991, kQuarterTurn);
+    if (a >= 1100 && a <= 1500 && a % p == p / 2) SpawnSingle(991, kHalfPi);
     a = SummoningAge();
-    if (a >= 1600 && a <= 2000 && a % q == 0) SpawnSingle(990, -kQuarterTurn);
+    if (a >= 1600 && a <= 2000 && a % q == 0) SpawnSingle(990, -kHalfPi);
     a = SummoningAge();
-    if (a >= 1600 && a <= 2000 && a % q == q / 2) SpawnSingle(991, kQuarterTurn);
+    if (a >= 1600 && a <= 2000 && a % q == q / 2) SpawnSingle(991, kHalfPi);
     castle::CloseWhenFieldClear();
 }
 

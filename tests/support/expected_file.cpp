@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <utility>
@@ -82,7 +83,52 @@ std::string CheckpointDifference(const std::vector<std::string>& expectedLines,
     return "";
 }
 
+// The outcomes kept while updating, in the order the test gave them, until
+// the test ends.
+struct PendingOutcome {
+    fs::path file;
+    std::string text;
+};
+std::vector<PendingOutcome>& Pending() {
+    static std::vector<PendingOutcome> pending;
+    return pending;
+}
+
+// Settles the kept outcomes at the end of every test.
+class OutcomeWriter : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        SettleOutcomes(std::string(test.test_suite_name()) + "." + test.name(), !test.result()->Failed(), std::cout);
+    }
+};
+
+// Keeps `text` for `file` until the test ends; the first call puts the writer
+// among the test runner's listeners (which own it).
+void Keep(const fs::path& file, std::string text) {
+    static const bool listening = [] {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new OutcomeWriter);
+        return true;
+    }();
+    (void)listening;
+    Pending().push_back({file, std::move(text)});
+}
+
 }  // namespace
+
+void SettleOutcomes(const std::string& run, bool passed, std::ostream& report) {
+    std::vector<PendingOutcome> pending;
+    pending.swap(Pending());
+    for (const PendingOutcome& p : pending) {
+        if (!passed) {
+            report << "outcome not rewritten: " << p.file.string() << ": the run " << run << " fails its own checks\n";
+            continue;
+        }
+        std::ofstream out(p.file, std::ios::binary | std::ios::trunc);
+        out << p.text;
+        out.close();
+        if (!out) report << "outcome not rewritten: cannot write " << p.file.string() << " (the run " << run << ")\n";
+    }
+    report.flush();
+}
 
 ::testing::AssertionResult MatchesExpectedFile(const fs::path& file, const std::string& actual) {
     std::string kept;
@@ -103,10 +149,14 @@ std::string CheckpointDifference(const std::vector<std::string>& expectedLines,
     }
     const std::vector<std::string> got = Lines(actual);
     if (UpdatingOutcomes()) {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << comments;
-        for (const std::string& line : got) out << line << "\n";
-        if (!out) return ::testing::AssertionFailure() << "cannot write " << file;
+        // A file that cannot be written fails the test now; the text is
+        // written when the test ends, if it passes.
+        if (fs::exists(file) && !std::ofstream(file, std::ios::binary | std::ios::app)) {
+            return ::testing::AssertionFailure() << "cannot write " << file;
+        }
+        std::string text = comments;
+        for (const std::string& line : got) text += line + "\n";
+        Keep(file, std::move(text));
         return ::testing::AssertionSuccess();
     }
     if (expected.empty()) {

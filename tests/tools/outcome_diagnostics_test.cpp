@@ -4,7 +4,11 @@
 // that is not the recording's and its differing parts.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -123,6 +127,62 @@ TEST_F(ExpectedOutcome, ALongerOrShorterRunAndOtherLinesAreNamed) {
     EXPECT_NE(std::string(scoreResult.message()).find("line 5 of the outcome is \"stage 1 score 4300\""),
               std::string::npos)
         << scoreResult.message();
+}
+
+// TOLVARIN_UPDATE_OUTCOMES set to `value` for the object's life.
+class UpdateOutcomesFlag {
+public:
+    explicit UpdateOutcomesFlag(const char* value) {
+        if (const char* was = std::getenv(kName)) was_ = was;
+        setenv(kName, value, 1);
+    }
+    ~UpdateOutcomesFlag() {
+        if (was_) {
+            setenv(kName, was_->c_str(), 1);
+        } else {
+            unsetenv(kName);
+        }
+    }
+    UpdateOutcomesFlag(const UpdateOutcomesFlag&) = delete;
+    UpdateOutcomesFlag& operator=(const UpdateOutcomesFlag&) = delete;
+
+private:
+    static constexpr const char* kName = "TOLVARIN_UPDATE_OUTCOMES";
+    std::optional<std::string> was_;
+};
+
+// While updating, the new outcome waits for the end of its test: a run that
+// failed its own checks keeps the outcome it had, and the report names the
+// run and the file; a run that passed has its outcome written, the file's
+// comments kept.
+TEST_F(ExpectedOutcome, WhileUpdatingOnlyARunThatPassesItsOwnChecksIsRewritten) {
+    const std::string kept = "# a comment\n" + Outcome({}, "00000000000000c2");
+    const auto file = Write(kept);
+    const auto read = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    UpdateOutcomesFlag updating("1");
+    ASSERT_TRUE(testing_support::UpdatingOutcomes());
+
+    EXPECT_TRUE(testing_support::MatchesExpectedFile(file, Outcome({"shots"}, "00000000000000d2")));
+    EXPECT_EQ(read(), kept) << "written before the run's own checks ended";
+    std::ostringstream refused;
+    testing_support::SettleOutcomes("Runs/SomeRun.FliesAndPlaysBack", false, refused);
+    EXPECT_EQ(read(), kept);
+    EXPECT_EQ(refused.str(), "outcome not rewritten: " + file.string() +
+                                 ": the run Runs/SomeRun.FliesAndPlaysBack fails its own checks\n");
+
+    EXPECT_TRUE(testing_support::MatchesExpectedFile(file, Outcome({"shots"}, "00000000000000d2")));
+    std::ostringstream written;
+    testing_support::SettleOutcomes("Runs/SomeRun.FliesAndPlaysBack", true, written);
+    EXPECT_EQ(written.str(), "");
+    EXPECT_EQ(read(), "# a comment\n" + Outcome({"shots"}, "00000000000000d2"));
+
+    // Settled once: a later test's end writes nothing of this one's.
+    std::ofstream(file, std::ios::trunc) << kept;
+    testing_support::SettleOutcomes("Later.Test", true, written);
+    EXPECT_EQ(read(), kept);
 }
 
 std::vector<FrameHash> Frames(const std::vector<std::string>& hashes, long long first = 1) {

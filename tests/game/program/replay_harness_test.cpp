@@ -263,8 +263,21 @@ TEST(WholeGameRun, ClearsEveryStageItEntersAndPlaysBack) {
     const ProgramResult record = folder.Run(WithHashes({"--no-draw", "--frames", std::to_string(frames), "--input",
                                                         "script.bin", "--record", "run.rpl", "--status-every", "1"}),
                                             kLongRun);
-    ASSERT_EQ(record.exitCode, 0) << record;  // a continue would leave no replay
     const std::vector<FrameHash> recorded = ParseFrameHashes(record.out);
+    const ReplayHeader header = HeaderOf(folder.dir() / "run.rpl");
+    const std::vector<u8> progressBytes = ReadBytes(folder.dir() / "system" / "system.dat");
+    const SystemData progress = DecodeSystemData(progressBytes.data(), progressBytes.size());
+
+    // The outcome first: when the run has moved, its message names the first
+    // checkpoint whose state differs and the parts that differ there, which
+    // the checks below, stopping at the first that fails, would never reach.
+    std::string outcome = RunOutcome(recorded, header);
+    for (std::size_t e = 0; e < progress.endingSeen.size(); ++e) {
+        if (progress.endingSeen[e] != 0) outcome += "ending " + std::to_string(e) + "\n";
+    }
+    EXPECT_TRUE(testing_support::MatchesExpectedFile(kProgramTests / "whole_game_expected.txt", outcome));
+
+    ASSERT_EQ(record.exitCode, 0) << record;  // a continue would leave no replay
     ASSERT_EQ(recorded.size(), frames);
     const std::vector<testing_support::RunStatus> status = testing_support::ParseStatusLines(record.out);
     ASSERT_EQ(status.size(), frames);
@@ -274,7 +287,6 @@ TEST(WholeGameRun, ClearsEveryStageItEntersAndPlaysBack) {
     // Stage indexes 0 to the last it entered were played, every one cleared
     // (a full run goes on only after a clear) with lives to spare but the last
     // when the run ends a few frames into it.
-    const ReplayHeader header = HeaderOf(folder.dir() / "run.rpl");
     EXPECT_EQ(header.StartKind, kStartFullRun);
     EXPECT_EQ(header.Difficulty, kDifficultyEasy);
     const i32 last = LastPlayedStage(header);
@@ -326,20 +338,13 @@ TEST(WholeGameRun, ClearsEveryStageItEntersAndPlaysBack) {
 
     // The progress file records each stage cleared on EASY (the stage select
     // opens it) and no other, and after the last stage the one ending shown.
-    const std::vector<u8> progressBytes = ReadBytes(folder.dir() / "system" / "system.dat");
-    const SystemData progress = DecodeSystemData(progressBytes.data(), progressBytes.size());
     const SystemData fresh = DefaultSystemData();
     for (i32 s = 0; s < kProgressStages; ++s) {
         EXPECT_EQ(progress.StageProgress[kDifficultyEasy][s], s < cleared ? 1 : fresh.StageProgress[kDifficultyEasy][s])
             << "stage " << s;
     }
-    std::string outcome = RunOutcome(recorded, header);
     EXPECT_EQ(progress.endingsShown, toTheEnding ? 1u : 0u);
     EXPECT_EQ(std::count(progress.endingSeen.begin(), progress.endingSeen.end(), 1), toTheEnding ? 1 : 0);
-    for (std::size_t e = 0; e < progress.endingSeen.size(); ++e) {
-        if (progress.endingSeen[e] != 0) outcome += "ending " + std::to_string(e) + "\n";
-    }
-    EXPECT_TRUE(testing_support::MatchesExpectedFile(kProgramTests / "whole_game_expected.txt", outcome));
 
     const ProgramResult play = folder.Run(WithHashes({"--no-draw", "--play", "run.rpl"}), kLongRun);
     ASSERT_EQ(play.exitCode, 0) << play;

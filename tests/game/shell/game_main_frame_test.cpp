@@ -190,10 +190,12 @@ TEST_F(GameMainFrameTest, FullColourSettingsBecomeTheDevicesPreferences) {
     }
 }
 
-// The built program, headless, photographs the frames asked for.
+// The built program, headless, photographs the frames asked for, into a
+// folder it makes with the folders above it.
 TEST(HeadlessRunner, SavesTheBackBufferAfterTheFramesAskedFor) {
     testing_support::ProgramFolder folder;
-    const fs::path shots = folder.dir() / "shots";
+    const fs::path shots = folder.dir() / "shots" / "first run";
+    ASSERT_FALSE(fs::exists(shots.parent_path()));
     const testing_support::ProgramResult r =
         folder.Run({"--frames", "3", "--screenshot-at", "2", "--screenshot-dir", shots.string()});
     ASSERT_EQ(r.exitCode, 0) << r;

@@ -1,0 +1,31 @@
+# A configured build folder has compile_commands.json (for clangd, clang-tidy
+# and editors), and it lists the game's own sources with their flags.
+#   cmake -DBUILD_DIR=<build folder> -DSOURCE_DIR=<source tree> -P compile_commands_test.cmake
+set(file "${BUILD_DIR}/compile_commands.json")
+if(NOT EXISTS "${file}")
+  message(FATAL_ERROR "${BUILD_DIR} has no compile_commands.json: the configure did not write it "
+                      "(CMAKE_EXPORT_COMPILE_COMMANDS in CMakeLists.txt)")
+endif()
+file(READ "${file}" commands)
+string(JSON count ERROR_VARIABLE error LENGTH "${commands}")
+if(error)
+  message(FATAL_ERROR "${file} is not a JSON list of commands: ${error}")
+endif()
+# The program's main source, compiled with the flags every object takes.
+set(wanted "${SOURCE_DIR}/game/main.cpp")
+set(found "")
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON entry GET "${commands}" ${i} file)
+  if(entry STREQUAL wanted)
+    string(JSON found GET "${commands}" ${i} command)
+    break()
+  endif()
+endforeach()
+if(found STREQUAL "")
+  message(FATAL_ERROR "${file} (${count} commands) has none for ${wanted}")
+endif()
+if(NOT found MATCHES "-ffp-contract=off")
+  message(FATAL_ERROR "the command for ${wanted} lacks -ffp-contract=off: ${found}")
+endif()
+message(STATUS "${file}: ${count} commands, ${wanted} among them")
