@@ -301,7 +301,8 @@ TEST(SampleShellCells, NameCharactersEndingsListAndReportCommentsAreDrawn) {
     for (i32 stage = 0; stage < kStages; ++stage) {
         for (i32 rank = 1; rank <= 5; ++rank) {
             for (i32 score : {0, 1}) {
-                const ReportComment c = ChooseReportComment(stage, score, 100, rank);
+                const ReportCommentRule rule = StageContents()[static_cast<std::size_t>(stage)].rules->report.comment;
+                const ReportComment c = ChooseReportComment(rule, score, 100, rank);
                 const std::string where = "report of stage " + std::to_string(stage) + " rank " + std::to_string(rank) +
                                           " score " + std::to_string(score);
                 findings.Check("face_report", ReportCommentFaceSource(c.face), where + " face");
