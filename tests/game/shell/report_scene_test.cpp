@@ -168,10 +168,11 @@ TEST_F(ReportLogic, RoadsOutOfTheReport) {
         bool nextPlayed;  // the run record holds the next stage
         i32 wantScene, wantStage;
     };
+    constexpr i32 kLast = kPlayableStages - 1;  // the last stage of the list
     const Case cases[] = {
         {kStartFullRun, kGameModeNormal, 0, true, false, kScenePlay, 1},
         {kStartMenuRun, kGameModeNormal, 3, true, false, kScenePlay, 4},
-        {kStartFullRun, kGameModeNormal, 4, true, false, kSceneEnding, 4},
+        {kStartFullRun, kGameModeNormal, kLast, true, false, kSceneEnding, kLast},
         {kStartFullRun, kGameModeNormal, 2, false, false, kSceneResult, 2},
         {kStartFullRun, kGameModeNormal, 4, false, false, kSceneResult, 4},
         {kStartStageSelect, kGameModeNormal, 1, true, false, kSceneResult, 1},
@@ -309,7 +310,7 @@ TEST_F(ReportScene, LostReportShowsNoCommentAndLeadsToTheResult) {
 }
 
 TEST_F(ReportScene, LastStageLeadsToTheEnding) {
-    g_GameState.StageIndex = 4;
+    g_GameState.StageIndex = kPlayableStages - 1;
     Enter(kSceneStageReport, kScenePlay);
     IdleUntil([] { return g_Report.ReportState == kReportShown; });
     Tap(kInputX);
@@ -342,7 +343,7 @@ TEST_F(ReportScene, OpeningRequestsTheClearedStagesMusicOrTheLostTune) {
 TEST_F(ReportScene, RoadIntoAMissingEndingLeadsToTheResult) {
     const SceneFrameFn ending = SceneFrame(kSceneEnding);
     RegisterSceneFrame(kSceneEnding, nullptr);
-    g_GameState.StageIndex = 4;
+    g_GameState.StageIndex = kPlayableStages - 1;
     Enter(kSceneStageReport, kScenePlay);
     IdleUntil([] { return g_Report.ReportState == kReportShown; });
     Tap(kInputX);
