@@ -18,6 +18,7 @@
                  .script = RunStage##n##Script,             \
                  .timeline = &TimelineNumbersStage##n(),    \
                  .scenery = &SceneryStage##n(),             \
+                 .rules = &RulesStage##n(),                 \
                  .actions = &ActionsStage##n(),             \
                  .stepParts = StepStageParts<RunPartActionStage##n>},
 
@@ -39,5 +40,6 @@ void RegisterStages() {
         RegisterStepPart(index, stage.stepParts);
         RegisterStageReset(index, stage.actions->reset);
         RegisterStageScenery(index, stage.scenery);
+        RegisterStageRules(index, stage.rules);
     }
 }

@@ -25,11 +25,13 @@ struct StageContent {
     std::span<const EnemyKindSpec> kinds = {};
     SpawnEnemyFn spawn = nullptr;
     std::span<const NumbersException> exceptions = {};
-    // timeline_stage<n>.cpp: the timeline, its numbers, and the scenery (the
-    // load row and the background)
+    // timeline_stage<n>.cpp: the timeline, its numbers, the scenery (the
+    // load row and the background) and the stage's rules (its story flags,
+    // rank, banner, field and report; stage_rules.h)
     StageScriptFn script = nullptr;
     const TimelineNumbers* timeline = nullptr;
     const StageScenery* scenery = nullptr;
+    const StageRules* rules = nullptr;
     // actions_stage<n>.cpp: the table (its reset is the stage's reset hook)
     // and the part step with its actions, handed the difficulty
     const ActionTable* actions = nullptr;
@@ -40,7 +42,8 @@ struct StageContent {
 std::span<const StageContent> StageContents();
 
 // Hands every stage to the play scene (its behaviour step, part step,
-// timeline, pattern reset and scenery, under its stage index) and every
+// timeline, pattern reset, scenery and rules, under its stage index; the
+// rules' report part reaches the stage report through it) and every
 // stage's looks to the enemy drawing in stage order (a later stage's row wins
 // for a sprite kind two stages draw), with DrawEnemyLayer. Called once at
 // program start (a static library would drop objects that only register

@@ -11,6 +11,7 @@
 #include "game/play/player.h"
 #include "game/play/records.h"
 #include "game/play/shots.h"
+#include "game/play/stage_dispatch.h"
 #include "game/play/stage_textures.h"
 #include "game/play/target_markers.h"
 #include "game/shell/game_math.h"
@@ -18,7 +19,6 @@
 #include "game/shell/play_state.h"
 #include "game/shell/sound_effects.h"
 #include "game/shell/sound_names.h"
-#include "game/shell/story_flags.h"
 #include "game/shell/transition.h"
 
 PauseMenu g_PauseMenu;
@@ -155,37 +155,20 @@ void UpdateMissionTimer() {
 // ---- stage rank ----
 
 i32 GetStageRank() {
-    struct RankRow {
-        i32 a, b;
-        i32 bound[4];  // ranks 5, 4, 3, 2
-    };
-    static constexpr RankRow kRows[] = {
-        {200, 150, {3200, 2700, 2200, 1800}},  // stage 0
-        {200, 150, {3300, 2800, 2400, 1900}},  // stage 1
-        {200, 150, {2700, 2300, 2000, 1500}},  // stage 2 with story flag 49
-        {200, 150, {3100, 2700, 2300, 1900}},  // stage 2 without
-        {250, 150, {2900, 2400, 2000, 1500}},  // stage 3
-        {350, 250, {4700, 4000, 3000, 2000}},  // stage 4
-    };
-    const RankRow* row = nullptr;
-    switch (G().StageIndex) {
-        case 0: row = &kRows[0]; break;
-        case 1: row = &kRows[1]; break;
-        case 2: row = G().StoryFlags[kStoryThirdStageRouteA] ? &kRows[2] : &kRows[3]; break;
-        case 3: row = &kRows[4]; break;
-        case 4: row = &kRows[5]; break;
-        default: return 1;
-    }
-    const i64 p = static_cast<i64>(G().RankPoints) - static_cast<i64>(row->a) * G().MissCount -
-                  static_cast<i64>(row->b) * G().BossPhaseMissCount;
+    const StageRules& rules = StageRulesOf(G().StageIndex);
+    const i32 route = rules.rankRouteFlag;
+    const bool onRoute = route >= 0 && route < kStoryFlagCount && G().StoryFlags[static_cast<std::size_t>(route)];
+    const StageRankRow& row = onRoute ? rules.rankOnRoute : rules.rank;
+    const i64 p = static_cast<i64>(G().RankPoints) - static_cast<i64>(row.missCost) * G().MissCount -
+                  static_cast<i64>(row.bossPhaseMissCost) * G().BossPhaseMissCount;
     i32 rank = 1;
     for (i32 i = 0; i < 4; ++i) {
-        if (p > row->bound[i]) {
+        if (p > row.bound[i]) {
             rank = 5 - i;
             break;
         }
     }
-    if (G().StageIndex == 4) LogPrintf("rankp=%lld:rank=%d\n", static_cast<long long>(p), rank);
+    if (rules.logsRank) LogPrintf("rankp=%lld:rank=%d\n", static_cast<long long>(p), rank);
     return rank;
 }
 
@@ -351,8 +334,8 @@ void CollectStageBannerQuads(std::vector<OverlayQuad>& quads) {
     i32 x = 320;
     if (t < 50) x = 320 + (t - 50) * (t - 50) / 4;
     else if (t > 400) x = 320 + (t - 400) * (t - 400) / 4;
-    const i32 s = G().StageIndex;
-    Add(quads, kOverlayStageTitle, Box(x - 200, 130, x + 200, 170), Box(0, 40 * s, 399, 40 * s + 39));
+    const i32 band = StageTitleBand(G().StageIndex);
+    Add(quads, kOverlayStageTitle, Box(x - 200, 130, x + 200, 170), Box(0, 40 * band, 399, 40 * band + 39));
 }
 
 void AdvanceStageBanner() {

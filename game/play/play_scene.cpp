@@ -142,6 +142,14 @@ std::vector<std::pair<const char*, const char*>> StageImageEntries(i32 stage) {
     return out;
 }
 
+// The story flags of the stage index's rules (its own) set back to 0.
+void ClearStoryFlagsOf(i32 stageIndex) {
+    const StageRules& rules = StageRulesOf(stageIndex);
+    for (i32 f = std::max(rules.storyFirst, 0); f <= rules.storyLast && f < kStoryFlagCount; ++f) {
+        G().StoryFlags[static_cast<std::size_t>(f)] = 0;
+    }
+}
+
 // The replay record's part of a stage start.
 void StartStageRecord() {
     const i32 slot = RecordSlot();
@@ -263,18 +271,6 @@ void LoadStage() {
         LoadStageImages(*row);
         RequestMusic(row->music);
         StageRandomSeed(&g_StageRandomState, row->randomSeed);
-        for (i32 f = row->storyFirst; f <= row->storyLast; ++f) g.StoryFlags[static_cast<std::size_t>(f)] = 0;
-        // A playback starts with the story flags its replay kept, those of the
-        // run's end. The stages after this one had not been reached here when
-        // the run was recorded, so their flags are cleared as they were then
-        // (in normal play they are clear already).
-        if (!IsNormalPlay()) {
-            for (i32 later = g.StageIndex + 1; later < kStageCount; ++later) {
-                const StageLoadRow* r = StageLoadTable(later);
-                if (!r) continue;
-                for (i32 f = r->storyFirst; f <= r->storyLast; ++f) g.StoryFlags[static_cast<std::size_t>(f)] = 0;
-            }
-        }
         g.StageScriptPhase = row->firstPhase >= 0 ? row->firstPhase : Stage3FirstPhase();
         g.BackgroundScrollX = row->scrollX;
     } else {
@@ -282,6 +278,14 @@ void LoadStage() {
         g.BackgroundZoom = 1.0f;
         StageRandomSeed(&g_StageRandomState, 0);
         g.StageScriptPhase = 0;
+    }
+    ClearStoryFlagsOf(g.StageIndex);
+    // A playback starts with the story flags its replay kept, those of the
+    // run's end. The stages after this one had not been reached here when the
+    // run was recorded, so their flags are cleared as they were then (in
+    // normal play they are clear already).
+    if (!IsNormalPlay()) {
+        for (i32 later = g.StageIndex + 1; later < kStageCount; ++later) ClearStoryFlagsOf(later);
     }
 
     g.BonusCount = 0;
@@ -309,8 +313,7 @@ void LoadStage() {
 void UpdateStage() {
     Trace("UpdatePlayer");
     UpdatePlayer();
-    const i32 stage = G().StageIndex;
-    G().FieldScrollX = (stage == 2 || stage == 4) ? (320.0f - P().x) / G().BackgroundZoom : 0.0f;
+    G().FieldScrollX = StageRulesOf(G().StageIndex).fieldPans ? (320.0f - P().x) / G().BackgroundZoom : 0.0f;
     Trace("RunEnemies");
     RunEnemies();
     Trace("UpdatePlayerShots");

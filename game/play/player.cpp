@@ -14,6 +14,7 @@
 #include "game/play/play_scene.h"
 #include "game/play/records.h"
 #include "game/play/shots.h"
+#include "game/play/stage_dispatch.h"
 #include "game/play/stage_textures.h"
 #include "game/shell/game_math.h"
 #include "game/shell/game_state.h"
@@ -121,8 +122,9 @@ void UpdateCounters(PlayerState& p) {
 void Move(PlayerState& p) {
     f64 speed = 5.4 - 0.3 * p.missileStock;
     f64 across = speed;
-    const i32 stage = g_GameState.StageIndex;
-    if (stage == 2 || stage == 3) across = speed - 1.0 / static_cast<f64>(g_GameState.BackgroundZoom);
+    if (StageRulesOf(g_GameState.StageIndex).zoomSlowsSideways) {
+        across = speed - 1.0 / static_cast<f64>(g_GameState.BackgroundZoom);
+    }
     if (p.fireHoldFrames > 15) {
         speed /= 2.0;
         across /= 2.0;

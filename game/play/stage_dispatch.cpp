@@ -20,6 +20,7 @@ struct DispatchTables {
     std::array<StepPartFn, kStageCount> stepPart;
     std::array<StageResetFn, kStageCount> reset;
     std::array<const StageScenery*, kStageCount> scenery;
+    std::array<const StageRules*, kStageCount> rules;
 
     DispatchTables() {
         stepEnemy.fill(DefaultStepEnemy);
@@ -27,10 +28,12 @@ struct DispatchTables {
         stepPart.fill(DefaultStepPart);
         reset.fill(DefaultStageReset);
         scenery.fill(nullptr);
+        rules.fill(nullptr);
     }
 };
 
 DispatchTables g_tables;
+const StageRules kDefaultRules{};
 
 bool IsStage(i32 stageIndex) { return stageIndex >= 0 && stageIndex < kStageCount; }
 
@@ -70,7 +73,16 @@ void RegisterStageScenery(i32 stageIndex, const StageScenery* scenery) {
     g_tables.scenery[stageIndex] = scenery;
 }
 
-void ResetStageDispatch() { g_tables = DispatchTables{}; }
+void RegisterStageRules(i32 stageIndex, const StageRules* rules) {
+    if (!IsStage(stageIndex)) return;
+    g_tables.rules[stageIndex] = rules;
+    RegisterStageReport(stageIndex, rules ? &rules->report : nullptr);
+}
+
+void ResetStageDispatch() {
+    g_tables = DispatchTables{};
+    ResetStageReports();
+}
 
 void ResetStageContent() {
     for (StageResetFn reset : g_tables.reset) reset();
@@ -94,6 +106,16 @@ void RunStageScript() {
 
 const StageScenery* FindStageScenery(i32 stageIndex) {
     return IsStage(stageIndex) ? g_tables.scenery[stageIndex] : nullptr;
+}
+
+const StageRules& StageRulesOf(i32 stageIndex) {
+    const StageRules* rules = IsStage(stageIndex) ? g_tables.rules[stageIndex] : nullptr;
+    return rules ? *rules : kDefaultRules;
+}
+
+i32 StageTitleBand(i32 stageIndex) {
+    const i32 band = StageRulesOf(stageIndex).titleBand;
+    return band == kOwnTitleBand ? stageIndex : band;
 }
 
 void FinishStageWhenClosed() {

@@ -1,7 +1,8 @@
 #pragma once
 // The play scene's calls into the per-stage content (enemy drawing and
 // behaviours, stage timelines, part attack patterns, what a stage loads and
-// the picture under its field), which lives in the libraries above game/play.
+// the picture under its field, the stage's rules), which lives in the
+// libraries above game/play.
 // The stage registry (game/patterns/stage_registry.h) registers every stage's
 // routines here once, before the game starts; until then every entry is a
 // default that keeps the play scene running without content.
@@ -9,6 +10,7 @@
 #include "game/play/play_scene.h"
 #include "game/play/records.h"
 #include "game/play/stage_background.h"
+#include "game/play/stage_rules.h"
 #include "game/shell/stage_list.h"
 
 // Stage indexes are 0..kStageCount - 1 (the content's names count from 1:
@@ -49,7 +51,11 @@ void RegisterStepPart(i32 stageIndex, StepPartFn step);
 void RegisterStageReset(i32 stageIndex, StageResetFn reset);
 // The scenery must outlive the registration; null: the stage has none.
 void RegisterStageScenery(i32 stageIndex, const StageScenery* scenery);
-// Every entry back to its default (for tests).
+// The rules must outlive the registration; null: the defaults. Registers
+// their report part with the stage report (RegisterStageReport) too.
+void RegisterStageRules(i32 stageIndex, const StageRules* rules);
+// Every entry back to its default, the stage report's rules with them (for
+// tests).
 void ResetStageDispatch();
 
 // The calls of the play scene.
@@ -72,6 +78,12 @@ void RunStageScript();
 // The scenery of the stage index; null for an index outside
 // 0..kStageCount - 1 and by default.
 const StageScenery* FindStageScenery(i32 stageIndex);
+// The rules of the stage index; the defaults (a StageRules{}) for an index
+// outside 0..kStageCount - 1 and by default.
+const StageRules& StageRulesOf(i32 stageIndex);
+// The "stage_title" band of the stage index's banner (its titleBand, or the
+// index itself for kOwnTitleBand).
+i32 StageTitleBand(i32 stageIndex);
 
 // The closing rule every timeline keeps, and the whole of the default
 // timeline: in the closing phase, StageFinished = 1 once the screen

@@ -1,5 +1,6 @@
 #include "game/shell/report_scene.h"
 
+#include <array>
 #include <cmath>
 
 #include "engine/core/angle.h"
@@ -18,7 +19,8 @@
 #include "game/shell/shell_graphics.h"
 #include "game/shell/sound_effects.h"
 #include "game/shell/sound_names.h"
-#include "game/shell/story_flags.h"
+#include "game/shell/stage_list.h"
+#include "game/shell/stage_report_rules.h"
 #include "game/shell/transition.h"
 
 ReportSceneState g_Report;
@@ -124,7 +126,7 @@ void DrawComment() {
     const i32 hc = static_cast<i32>(50.0f * s);
     const bool faceLeft = g_Report.CommentImage == 0;
     const i32 faceX = faceLeft ? 200 : 440;
-    const i32 balloonX = faceLeft ? 370 : (g_GameState.StageIndex == 4 ? 370 : 270);
+    const i32 balloonX = g_Report.CommentBalloonX;
     const Rect faceSource = ReportCommentFaceSource(g_Report.CommentFace);
     Texture* face = g_Report.images.face;
     DrawSprite(face, {faceX - hf + 4, 340, faceX + hf + 4, 468}, faceSource, kShadow);
@@ -159,7 +161,27 @@ void DrawTitle() {
     DrawSprite(g_Report.images.report, box, source, kWhite);
 }
 
+// The rules of every stage index the registry gave; the defaults elsewhere.
+struct StageReportTable {
+    std::array<const StageReportRules*, kStageCount> rules{};
+};
+StageReportTable g_stageReports;
+const StageReportRules kDefaultReportRules{};
+
 }  // namespace
+
+void RegisterStageReport(i32 stageIndex, const StageReportRules* rules) {
+    if (stageIndex < 0 || stageIndex >= kStageCount) return;
+    g_stageReports.rules[static_cast<std::size_t>(stageIndex)] = rules;
+}
+
+const StageReportRules& StageReportRulesOf(i32 stageIndex) {
+    if (stageIndex < 0 || stageIndex >= kStageCount) return kDefaultReportRules;
+    const StageReportRules* rules = g_stageReports.rules[static_cast<std::size_t>(stageIndex)];
+    return rules ? *rules : kDefaultReportRules;
+}
+
+void ResetStageReports() { g_stageReports = StageReportTable{}; }
 
 Rect ReportCommentFaceSource(i32 face) {
     return {128 * (face % 4), 128 * (face / 4), 128 * (face % 4) + 127, 128 * (face / 4) + 127};
@@ -171,7 +193,7 @@ Rect ReportCommentCellSource(i32 cell) {
 
 Rect ReportRankMarkSource(i32 rank) { return {30 * rank, 465, 30 * rank + 29, 494}; }
 
-ReportComment ChooseReportComment(i32 stageIndex, i32 runScore, i32 stagePoints, i32 stageRank) {
+ReportComment ChooseReportComment(ReportCommentRule rule, i32 runScore, i32 stagePoints, i32 stageRank) {
     // The parity is taken of the 64-bit sum so that a large score cannot
     // overflow, and the cell is kept within the ten cells of the images.
     const i64 sum = static_cast<i64>(runScore) + static_cast<i64>(stagePoints);
@@ -179,49 +201,43 @@ ReportComment ChooseReportComment(i32 stageIndex, i32 runScore, i32 stagePoints,
     if (v < 0) v = 0;
     if (v > 9) v = 9;
     ReportComment c;
-    if (stageIndex == 4) {
-        c.image = 1;
-        c.face = 13;
-        c.cell = 1;
-    } else if (stageIndex == 3) {
-        c.image = 1;
-        c.cell = v == 1 ? 0 : v;
-        c.face = 12 - v / 2;
-    } else {
-        c.image = 0;
-        c.cell = v;
-        c.face = v / 2;
+    switch (rule) {
+        case ReportCommentRule::kClear02Closing:
+            c.image = 1;
+            c.face = 13;
+            c.cell = 1;
+            c.balloonX = 370;
+            break;
+        case ReportCommentRule::kClear02ByRank:
+            c.image = 1;
+            c.cell = v == 1 ? 0 : v;
+            c.face = 12 - v / 2;
+            c.balloonX = 270;
+            break;
+        case ReportCommentRule::kClear01ByRank:
+        default:
+            c.image = 0;
+            c.cell = v;
+            c.face = v / 2;
+            c.balloonX = 370;
+            break;
     }
     return c;
 }
 
-const char* ReportPictureName(i32 stageIndex, const StoryFlagArray& flags) {
-    switch (stageIndex) {
-        case 0:
-            if (flags[kStoryBossDownedFleeing]) return "report_14";
-            if (flags[kStoryFirstMidBossGotAway]) return "report_05";
-            return "report_01";
-        case 2:
-            if (flags[kStoryThirdStageEndingThirteenRoad]) return "report_13";
-            if (flags[kStoryThirdStageFortressPushedOff]) return "report_06";
-            if (flags[kStoryThirdStageFortressDestroyed]) return "report_11";
-            if (flags[kStoryThirdStageFortressDomesBonus]) return "report_12";
-            return "report_01";
-        case 3:
-            if (flags[kStoryFourthThirdFightCentreDowned]) return "report_03";
-            if (flags[kStoryFourthBossSankAway]) return "report_04";
-            return "report_01";
-        case 4:
-            if (flags[kStoryLastStageEndingSeventeenRoad]) return "report_02";
-            if (flags[kStoryLastBossLimbsDestroyed]) return "report_07";
-            return "report_15";
-        default: return "report_01";
+const char* ReportPictureName(const StageReportRules& rules, const StoryFlagArray& flags) {
+    for (const ReportPictureRule& rule : rules.pictures) {
+        if (rule.storyFlag >= 0 && rule.storyFlag < kStoryFlagCount &&
+            flags[static_cast<std::size_t>(rule.storyFlag)]) {
+            return rule.picture;
+        }
     }
+    return rules.picture;
 }
 
 void SelectReportPicture() {
-    g_Report.images.picture =
-        CreateSurface("vsk2.dat", ReportPictureName(g_GameState.StageIndex, g_GameState.StoryFlags), 1, nullptr);
+    const StageReportRules& rules = StageReportRulesOf(g_GameState.StageIndex);
+    g_Report.images.picture = CreateSurface("vsk2.dat", ReportPictureName(rules, g_GameState.StoryFlags), 1, nullptr);
 }
 
 void ApplyStageResult() {
@@ -248,8 +264,8 @@ void PrefetchReportImages() {
     PrefetchArchiveEntry("vsk3.dat", "clear01");
     PrefetchArchiveEntry("vsk3.dat", "clear02");
     PrefetchArchiveEntry("vsk1.dat", "face_report");
-    PrefetchArchiveEntry("vsk2.dat",
-                         cleared ? ReportPictureName(g_GameState.StageIndex, g_GameState.StoryFlags) : "report00");
+    const StageReportRules& rules = StageReportRulesOf(g_GameState.StageIndex);
+    PrefetchArchiveEntry("vsk2.dat", cleared ? ReportPictureName(rules, g_GameState.StoryFlags) : "report00");
     for (const char* name : {"report", "title3", "window"}) PrefetchArchiveEntry("vsk1.dat", name);
     PrefetchArchiveEntry("vsk1.dat", cleared ? "reportline" : "gameoverline");
 }
@@ -261,11 +277,13 @@ void InitializeReport() {
     g_Report.NewBestStageScore = 0;
     g_Report.RankMarksShown = 0;
     const PlayerState& player = g_PlayerState[0];
+    const StageReportRules& rules = StageReportRulesOf(g_GameState.StageIndex);
     const ReportComment comment =
-        ChooseReportComment(g_GameState.StageIndex, player.RunScore, player.StageScorePoints, g_GameState.StageRank);
+        ChooseReportComment(rules.comment, player.RunScore, player.StageScorePoints, g_GameState.StageRank);
     g_Report.CommentImage = comment.image;
     g_Report.CommentFace = comment.face;
     g_Report.CommentCell = comment.cell;
+    g_Report.CommentBalloonX = comment.balloonX;
     g_Report.images.comment = CreateTexture("vsk3.dat", g_Report.CommentImage == 0 ? "clear01" : "clear02", 1, nullptr);
     g_Report.images.face = CreateTexture("vsk1.dat", "face_report", 1, nullptr);
     for (i32& k : g_Report.ReportKeys) k = 0;
@@ -293,7 +311,7 @@ void InitializeReport() {
     ApplyStageResult();
     StartTransition(kTransitionOpen);
     if (g_Report.StageCleared) {
-        RequestMusic(g_GameState.StageIndex == 4 ? 0 : 1002);
+        RequestMusic(rules.clearedMusic);
     } else {
         RequestMusic(1005);
     }

@@ -3,12 +3,14 @@
 // adds the lives bonus to the run score, raises the stage's best score in the
 // ranking, stores the stage's score and rank in the run record (normal play),
 // shows the counts, the rank marks one by one, a picture chosen by the stage
-// and the story flags and a pilot's comment, and hands over to the next
-// stage, the ending, the result screen or the replay browser.
+// and the story flags and a pilot's comment (by the stage's report rules,
+// stage_report_rules.h), and hands over to the next stage, the ending, the
+// result screen or the replay browser.
 #include "engine/core/types.h"
 #include "engine/graphics/surface.h"
 #include "engine/graphics/texture.h"
 #include "game/shell/replay.h"
+#include "game/shell/stage_report_rules.h"
 
 class Model;
 
@@ -49,6 +51,7 @@ struct ReportSceneState {
     i32 CommentImage = 0;
     i32 CommentFace = 0;
     i32 CommentCell = 0;
+    i32 CommentBalloonX = 370;  // the balloon's centre
     f32 LineScrollU = 0.0f;
     f32 LineScrollV = 0.0f;
     ReportImages images;
@@ -67,13 +70,14 @@ void SelectReportPicture();
 
 // The pieces of the report that need no images.
 struct ReportComment {
-    i32 image = 0;  // CommentImage
-    i32 face = 0;   // CommentFace
-    i32 cell = 0;   // CommentCell
+    i32 image = 0;       // CommentImage
+    i32 face = 0;        // CommentFace
+    i32 cell = 0;        // CommentCell
+    i32 balloonX = 370;  // CommentBalloonX
 };
-// The comment by stage index, the parity of the run's score with this stage's
-// points, and the stage rank.
-ReportComment ChooseReportComment(i32 stageIndex, i32 runScore, i32 stagePoints, i32 stageRank);
+// The comment by the stage's comment rule, the parity of the run's score with
+// this stage's points, and the stage rank.
+ReportComment ChooseReportComment(ReportCommentRule rule, i32 runScore, i32 stagePoints, i32 stageRank);
 // Where the comment's pieces come from: face `face` of "face_report" (4 x 4
 // cells of 128), cell `cell` of the comment image ("clear01" for image 0,
 // "clear02" for 1: 240 x 100 cells, two to a row), and on "title3" the rank
@@ -81,9 +85,9 @@ ReportComment ChooseReportComment(i32 stageIndex, i32 runScore, i32 stagePoints,
 Rect ReportCommentFaceSource(i32 face);
 Rect ReportCommentCellSource(i32 cell);
 Rect ReportRankMarkSource(i32 rank);
-// The "vsk2.dat" picture of a cleared stage (the first story flag that
-// matches wins).
-const char* ReportPictureName(i32 stageIndex, const StoryFlagArray& flags);
+// The "vsk2.dat" picture of a cleared stage by its report rules (the first
+// story flag that is set wins).
+const char* ReportPictureName(const StageReportRules& rules, const StoryFlagArray& flags);
 // Books the stage's result when the scene starts: the lives bonus, the run
 // score, the best stage score and, in normal play, the run record's score and
 // rank.

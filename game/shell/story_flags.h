@@ -5,10 +5,14 @@
 // set by the talk event named beside them as it starts (talk_event_table.cpp);
 // the others by the code named.
 //
-// Each stage's load clears its own range (the stage load table in
-// play_scene.cpp): 0-22 for the first stage, 25-42 the second, 49-68 the
-// third, 70-75 the fourth, 80-96 the last. Flags of one stage are listed in
-// its section; a stage adds the flags it uses to its own section.
+// Each stage's load clears its own range, the storyFirst..storyLast of the
+// stage's rules (game/play/stage_rules.h), which its timeline file defines
+// (RulesStage<n> in game/stages/timeline_stage<n>.cpp): 0-22 for the first
+// stage, 25-42 the second, 49-68 the third, 70-75 the fourth, 80-96 the last;
+// 23-24, 43-48, 69, 76-79 and 97-99 are free. No two stages share a flag and
+// every range lies within the replay's 100 (StageRegistryTest checks both).
+// Flags of one stage are listed in its section; a stage adds the flags it
+// uses to its own section.
 #include "engine/core/types.h"
 
 // ---- The first stage (cleared at its load: 0-22) ----

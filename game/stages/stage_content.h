@@ -8,8 +8,10 @@
 // and the deliberate exceptions to the numbers check
 // (NumbersExceptionsStage<n>).
 // timeline_stage<n>.cpp: the timeline (RunStage<n>Script), what it spawns
-// and writes (TimelineNumbersStage<n>) and the stage's scenery, what it loads
-// and the picture under its field (SceneryStage<n>).
+// and writes (TimelineNumbersStage<n>), the stage's scenery, what it loads
+// and the picture under its field (SceneryStage<n>), and the stage's rules:
+// its story flags, rank, banner, field, and report (RulesStage<n>,
+// game/play/stage_rules.h).
 #include <span>
 
 #include "engine/core/types.h"
@@ -24,6 +26,7 @@
     std::span<const NumbersException> NumbersExceptionsStage##n(); \
     void RunStage##n##Script();                                    \
     const TimelineNumbers& TimelineNumbersStage##n();              \
-    const StageScenery& SceneryStage##n();
+    const StageScenery& SceneryStage##n();                         \
+    const StageRules& RulesStage##n();
 TOLVARIN_STAGES(TOLVARIN_DECLARE_STAGE_SCRIPT)
 #undef TOLVARIN_DECLARE_STAGE_SCRIPT

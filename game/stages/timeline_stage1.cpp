@@ -1,5 +1,6 @@
 // The timeline of stage index 0: one case per phase, its rules in order; at
-// the end, the stage's scenery (what it loads, the picture under its field).
+// the end, the stage's scenery (what it loads, the picture under its field)
+// and its rules (its story flags, rank, banner, field and report).
 //
 // Phases: 0 opening, 1 first mid-boss, 2 second wave, 3 bonus wave, 5 short
 // road to the boss (the boss comes damaged), 6 second mid-boss, 8 long road,
@@ -339,11 +340,22 @@ constexpr StageScenery kScenery{
              .cloud = {"cloud01", "cloud05"},
              .face = {"face01", "face01_2"},
              .speech = {"speech01a", "speech01b", "speech01c", "speech01d", "speech01e", "speech01f", "speech01g"},
-             .storyFirst = 0,
-             .storyLast = 22,
              .firstPhase = 0},
     .planBackground = PlanBackground,
     .scrollBackground = ScrollBackground,
+};
+
+// Stage index 0's own rules: its story flags, its rank, its report's
+// pictures (the fleeing boss shot down, the circling mid-boss got away).
+constexpr ReportPictureRule kReportPictures[] = {
+    {kStoryBossDownedFleeing, "report_14"},
+    {kStoryFirstMidBossGotAway, "report_05"},
+};
+constexpr StageRules kRules{
+    .storyFirst = 0,
+    .storyLast = 22,
+    .rank = {.missCost = 200, .bossPhaseMissCost = 150, .bound = {3200, 2700, 2200, 1800}},
+    .report = {.pictures = kReportPictures},
 };
 
 }  // namespace
@@ -351,6 +363,8 @@ constexpr StageScenery kScenery{
 const TimelineNumbers& TimelineNumbersStage1() { return kNumbers; }
 
 const StageScenery& SceneryStage1() { return kScenery; }
+
+const StageRules& RulesStage1() { return kRules; }
 
 void RunStage1Script() {
     switch (g_GameState.StageScriptPhase) {

@@ -1,5 +1,6 @@
 // The timeline of stage index 1: one case per phase, its rules in order; at
-// the end, the stage's scenery (what it loads, the picture under its field).
+// the end, the stage's scenery (what it loads, the picture under its field)
+// and its rules (its story flags, rank, banner, field and report).
 // Spawn positions marked S come from the stage's own generator (StagePlus,
 // StageMinus), never from the game's.
 //
@@ -346,11 +347,16 @@ constexpr StageScenery kScenery{
              .face = {"face02", "face02_2"},
              .speech = {"speech02a", "speech02b", "speech02c", "speech02d", "speech02e", "speech02f", "speech02g",
                         "speech02h", "speech02i"},
-             .storyFirst = 25,
-             .storyLast = 42,
              .firstPhase = 0},
     .planBackground = PlanBackground,
     .scrollBackground = ScrollBackground,
+};
+
+// Stage index 1's own rules: its story flags and its rank.
+constexpr StageRules kRules{
+    .storyFirst = 25,
+    .storyLast = 42,
+    .rank = {.missCost = 200, .bossPhaseMissCost = 150, .bound = {3300, 2800, 2400, 1900}},
 };
 
 }  // namespace
@@ -358,6 +364,8 @@ constexpr StageScenery kScenery{
 const TimelineNumbers& TimelineNumbersStage2() { return kNumbers; }
 
 const StageScenery& SceneryStage2() { return kScenery; }
+
+const StageRules& RulesStage2() { return kRules; }
 
 void RunStage2Script() {
     switch (g_GameState.StageScriptPhase) {

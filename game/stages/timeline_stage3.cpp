@@ -1,6 +1,7 @@
 // The timeline of stage index 2: one case per phase, its rules in order, then
 // the background section step; at the end, the stage's scenery (what it
-// loads, the picture under its field, its pan and zoom).
+// loads, the picture under its field, its pan and zoom) and its rules (its
+// story flags, rank, banner, field and report).
 //
 // Two routes: A 15, 17 (or 32 then 19), 19, 21, 23, 25, 29 with the fortress
 // (kind 40) at its end; B 16, 18 (or 31 then 20), 20, 22, 24, 26, 33 or
@@ -644,11 +645,29 @@ constexpr StageScenery kScenery{
              .face = {"face03", "face03_2", "face03_3"},
              .speech = {"speech03a", "speech03b", "speech03c", "speech03d", "speech03e", "speech03f", "speech03g",
                         "speech03h", "speech03i"},
-             .storyFirst = 49,
-             .storyLast = 68,
              .firstPhase = -1},
     .planBackground = PlanBackground,
     .scrollBackground = ScrollBackground,
+};
+
+// Stage index 2's own rules: its story flags, its rank (route A's road has
+// lower bounds), a field that pans with the player and is slowed sideways by
+// the zoom, and its report's pictures.
+constexpr ReportPictureRule kReportPictures[] = {
+    {kStoryThirdStageEndingThirteenRoad, "report_13"},
+    {kStoryThirdStageFortressPushedOff, "report_06"},
+    {kStoryThirdStageFortressDestroyed, "report_11"},
+    {kStoryThirdStageFortressDomesBonus, "report_12"},
+};
+constexpr StageRules kRules{
+    .storyFirst = 49,
+    .storyLast = 68,
+    .rank = {.missCost = 200, .bossPhaseMissCost = 150, .bound = {3100, 2700, 2300, 1900}},
+    .rankRouteFlag = kStoryThirdStageRouteA,
+    .rankOnRoute = {.missCost = 200, .bossPhaseMissCost = 150, .bound = {2700, 2300, 2000, 1500}},
+    .fieldPans = true,
+    .zoomSlowsSideways = true,
+    .report = {.pictures = kReportPictures},
 };
 
 }  // namespace
@@ -656,6 +675,8 @@ constexpr StageScenery kScenery{
 const TimelineNumbers& TimelineNumbersStage3() { return kNumbers; }
 
 const StageScenery& SceneryStage3() { return kScenery; }
+
+const StageRules& RulesStage3() { return kRules; }
 
 void RunStage3Script() {
     switch (g_GameState.StageScriptPhase) {

@@ -1,7 +1,8 @@
 // The timeline of stage index 3: one case per phase, its rules in order, then
 // the star field and the horizontal background offset that grow in every
 // phase; at the end, the stage's scenery (what it loads, the picture under
-// its field).
+// its field) and its rules (its story flags, rank, banner, field and
+// report).
 //
 // Phases: 0 opening, 5 first timed wave, 31 the mid-boss's pass and first
 // fight, 3 crossings, 21 second timed wave, 32 the mid-boss's second fight (or
@@ -363,12 +364,25 @@ constexpr StageScenery kScenery{
              .cloud = {},
              .face = {"face05", "face05_2"},
              .speech = {"speech05a", "speech05b", "speech05c", "speech05d", "speech05e", "speech05f"},
-             .storyFirst = 70,
-             .storyLast = 75,
              .firstPhase = 0,
              .scrollX = -100},
     .planBackground = PlanBackground,
     .scrollBackground = ScrollBackground,
+};
+
+// Stage index 3's own rules: its story flags, its rank, sideways moves
+// slowed by the zoom, and its report (its pictures and the second pilot's
+// comment).
+constexpr ReportPictureRule kReportPictures[] = {
+    {kStoryFourthThirdFightCentreDowned, "report_03"},
+    {kStoryFourthBossSankAway, "report_04"},
+};
+constexpr StageRules kRules{
+    .storyFirst = 70,
+    .storyLast = 75,
+    .rank = {.missCost = 250, .bossPhaseMissCost = 150, .bound = {2900, 2400, 2000, 1500}},
+    .zoomSlowsSideways = true,
+    .report = {.pictures = kReportPictures, .comment = ReportCommentRule::kClear02ByRank},
 };
 
 }  // namespace
@@ -376,6 +390,8 @@ constexpr StageScenery kScenery{
 const TimelineNumbers& TimelineNumbersStage4() { return kNumbers; }
 
 const StageScenery& SceneryStage4() { return kScenery; }
+
+const StageRules& RulesStage4() { return kRules; }
 
 void RunStage4Script() {
     switch (g_GameState.StageScriptPhase) {

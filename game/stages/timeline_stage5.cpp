@@ -1,5 +1,6 @@
 // The timeline of stage index 4: one case per phase, its rules in order; at
-// the end, the stage's scenery (what it loads, the picture under its field).
+// the end, the stage's scenery (what it loads, the picture under its field)
+// and its rules (its story flags, rank, banner, field and report).
 //
 // Phases: 0 opening, 29 the gate boss, 1 falling debris, 2 the approach
 // (with the route choice at its end), 5 the fortress (the long road), 4 the
@@ -668,11 +669,28 @@ constexpr StageScenery kScenery{
              .face = {"face04", "face04_2", "face04_3"},
              .speech = {"speech04a", "speech04b", "speech04c", "speech04d", "speech04e", "speech04f", "speech04g",
                         "speech04h", "speech04i"},
-             .storyFirst = 80,
-             .storyLast = 96,
              .firstPhase = 0},
     .planBackground = PlanBackground,
     .scrollBackground = ScrollBackground,
+};
+
+// The last stage's own rules: its story flags, its rank (written to the
+// log), a field that pans with the player, and its report (its pictures, the
+// closing comment, silence before the ending).
+constexpr ReportPictureRule kReportPictures[] = {
+    {kStoryLastStageEndingSeventeenRoad, "report_02"},
+    {kStoryLastBossLimbsDestroyed, "report_07"},
+};
+constexpr StageRules kRules{
+    .storyFirst = 80,
+    .storyLast = 96,
+    .rank = {.missCost = 350, .bossPhaseMissCost = 250, .bound = {4700, 4000, 3000, 2000}},
+    .logsRank = true,
+    .fieldPans = true,
+    .report = {.pictures = kReportPictures,
+               .picture = "report_15",
+               .comment = ReportCommentRule::kClear02Closing,
+               .clearedMusic = 0},
 };
 
 }  // namespace
@@ -680,6 +698,8 @@ constexpr StageScenery kScenery{
 const TimelineNumbers& TimelineNumbersStage5() { return kNumbers; }
 
 const StageScenery& SceneryStage5() { return kScenery; }
+
+const StageRules& RulesStage5() { return kRules; }
 
 void RunStage5Script() {
     // The scroll moved before the timeline, by the step of the section it

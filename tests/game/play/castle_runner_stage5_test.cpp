@@ -16,6 +16,7 @@
 #include "game/shell/game_main.h"
 #include "game/shell/input.h"
 #include "game/shell/play_state.h"
+#include "game/shell/replay.h"
 #include "game/shell/story_flags.h"
 #include "tests/game/play/runner_support.h"
 #include "tests/game/stages/castle_shots.h"
@@ -85,7 +86,8 @@ TEST(CastleRunner, AfterTheCastleTheLastStageClosesToItsReportAndTheEnding) {
     EXPECT_EQ(g_watch.castleStates, (std::vector<i32>{1001, 1099}));
     EXPECT_GT(g_watch.castleGone, 0);
     EXPECT_EQ(g_GameState.StoryFlags[kStoryLastBossEarned], 0);
-    // Play, then the stage report, then the ending.
+    // Play, then the stage report, then the ending (or, with a stage after
+    // this one in the list, that stage).
     std::vector<i32> scenes;
     for (const FrameRow& row : r.rows) {
         if (row.frame < 505) continue;
@@ -96,7 +98,7 @@ TEST(CastleRunner, AfterTheCastleTheLastStageClosesToItsReportAndTheEnding) {
     EXPECT_EQ(scenes[1], kScenePlay);
     EXPECT_EQ(scenes[2], kSceneStageReport);
     ASSERT_GE(scenes.size(), 4u);
-    EXPECT_EQ(scenes[3], kSceneEnding);
+    EXPECT_EQ(scenes[3], kPlayableStages - 1 == 4 ? kSceneEnding : kScenePlay);
     const FrameRow* report = FindRow(r.rows, [](const FrameRow& row) { return row.sceneAfter == kSceneStageReport; });
     ASSERT_NE(report, nullptr);
     EXPECT_GT(report->frame, g_watch.castleGone);

@@ -20,6 +20,7 @@
 #include "game/shell/game_main.h"
 #include "game/shell/input.h"
 #include "game/shell/play_state.h"
+#include "game/shell/replay.h"
 #include "game/shell/save_files.h"
 #include "game/shell/story_flags.h"
 #include "game/stages/enemy_spawn.h"
@@ -171,6 +172,15 @@ TEST(LastBossRunner, TheLastBossFallsTheStageClosesAndTheEndingLeadsBackToTheTit
     EXPECT_EQ(report->sceneBefore, kScenePlay);
     EXPECT_EQ(report->stageIndex, 4);
     EXPECT_GT(report->frame, g_seen.fullBoss);
+    if (kPlayableStages - 1 > 4) {
+        // A stage after this one in the list: the report leads into it, and
+        // the ending waits for the list's last stage.
+        const FrameRow* next = FindRow(
+            r.rows, [](const FrameRow& row) { return row.sceneAfter == kScenePlay; }, report->frame);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->stageIndex, 5);
+        return;
+    }
     const FrameRow* ending = FindRow(
         r.rows, [](const FrameRow& row) { return row.sceneAfter == kSceneEnding; }, report->frame);
     ASSERT_NE(ending, nullptr);

@@ -6,11 +6,15 @@
 
 #include "engine/core/angle.h"
 #include "game/play/records.h"
+#include "game/play/stage_dispatch.h"
 #include "game/shell/input.h"
 #include "game/shell/play_state.h"
 #include "game/shell/transition.h"
+#include "tests/game/play/scenery_fixture.h"
 
 namespace {
+
+using play_test::RegisterSceneries;
 
 GameState& G() { return g_GameState; }
 PlayerState& P() { return g_PlayerState[0]; }
@@ -98,7 +102,10 @@ TEST_F(OverlayTest, MissionPanelSlidesInLightsItsLabelThenSlidesOutAndFades) {
 
 // ---- stage rank ----
 
+// The rank rows of every stage's rules (stage index 2 has a second row for
+// route A's road).
 TEST_F(OverlayTest, StageRankTableByStageWithStrictBounds) {
+    RegisterSceneries();
     struct Row {
         i32 stage;
         bool flag49;
@@ -132,6 +139,32 @@ TEST_F(OverlayTest, StageRankTableByStageWithStrictBounds) {
     G().StageIndex = 7;
     G().RankPoints = 100000;
     EXPECT_EQ(GetStageRank(), 1);
+    ResetStageDispatch();
+}
+
+// A stage whose rules name no rank row ranks every run 1, however many
+// points it made; a road's row counts only while its flag is set.
+TEST_F(OverlayTest, StageRankOfRulesWithoutRowsIsOneAndARoadsRowNeedsItsFlag) {
+    const StageRules unranked{};
+    RegisterStageRules(1, &unranked);
+    G().StageIndex = 1;
+    G().MissCount = 0;
+    G().BossPhaseMissCount = 0;
+    for (const i32 points : {0, 5000, 2147483647}) {
+        G().RankPoints = points;
+        EXPECT_EQ(GetStageRank(), 1) << points;
+    }
+    const StageRules road{.rank = {.bound = {400, 300, 200, 100}},
+                          .rankRouteFlag = 23,
+                          .rankOnRoute = {.missCost = 1000, .bound = {40, 30, 20, 10}}};
+    RegisterStageRules(1, &road);
+    G().RankPoints = 250;
+    EXPECT_EQ(GetStageRank(), 3);
+    G().StoryFlags[23] = 1;
+    EXPECT_EQ(GetStageRank(), 5);
+    G().MissCount = 1;
+    EXPECT_EQ(GetStageRank(), 1) << "the road's miss cost";
+    ResetStageDispatch();
 }
 
 // ---- pause menu ----
@@ -287,6 +320,29 @@ TEST_F(OverlayTest, ContinuePromptShowsTheContinuesLeftAndTheChosenAnswer) {
 }
 
 // ---- banner ----
+
+// A stage shows its own band of "stage_title" unless its rules name another.
+TEST_F(OverlayTest, BannerShowsTheBandOfItsRulesOrItsOwn) {
+    const StageRules own{};
+    const StageRules second{.titleBand = 1};
+    struct Case {
+        i32 stage;
+        const StageRules* rules;
+        i32 top;
+    };
+    for (const Case& c : {Case{3, nullptr, 120}, Case{3, &own, 120}, Case{3, &second, 40}, Case{0, &second, 40},
+                          Case{kStageCount, nullptr, 40 * kStageCount}}) {
+        ResetStageDispatch();
+        RegisterStageRules(c.stage, c.rules);
+        G().StageIndex = c.stage;
+        G().StageBannerTimer = 100;
+        std::vector<OverlayQuad> quads;
+        CollectStageBannerQuads(quads);
+        ASSERT_EQ(quads.size(), 1u);
+        EXPECT_TRUE(SameRect(quads[0].source, Rect{0, c.top, 399, c.top + 39})) << c.stage << " " << c.top;
+    }
+    ResetStageDispatch();
+}
 
 TEST_F(OverlayTest, BannerEntersRestsAndLeavesToTheRightAndWaitsWhilePaused) {
     G().StageIndex = 3;

@@ -193,7 +193,6 @@ TEST_F(PlayFixture, FirstFrameDrawsTheSamePixelsWithAndWithoutDecodingAhead) {
 TEST_F(PlayFixture, LoadStageLoadsItsTableInOrderFromTheSampleData) {
     const auto manifest = ReadManifest();
     ASSERT_FALSE(manifest.empty());
-    const int planes[kStageCount] = {2, 1, 0, 0, 2};
     for (i32 stage = 0; stage < kStageCount; ++stage) {
         SCOPED_TRACE(stage);
         for (i32 mode : {kGameModeNormal, kGameModeReplay}) {
@@ -223,7 +222,9 @@ TEST_F(PlayFixture, LoadStageLoadsItsTableInOrderFromTheSampleData) {
                 else if (e.rfind("texture ", 0) == 0 || e.rfind("surface ", 0) == 0) loads.push_back(e);
             }
             EXPECT_EQ(loads, expected);
-            EXPECT_EQ(planeCount, planes[stage]);
+            // A cloud plane for each cloud texture of the row.
+            EXPECT_EQ(planeCount, std::count_if(std::begin(row->cloud), std::end(row->cloud),
+                                                [](const char* name) { return name != nullptr; }));
             for (const std::string& load : loads) {
                 std::istringstream words(load);
                 std::string kind, archive, name;
@@ -316,16 +317,16 @@ TEST_F(PlayFixture, LoadStageSetsEachStagesValuesAndClearsItsStoryFlags) {
 // too (the recording had not reached them there), and keeps the earlier
 // stages' flags and those of no stage.
 TEST_F(PlayFixture, LoadStageInAPlaybackClearsTheLaterStagesStoryFlagsToo) {
-    const std::pair<i32, i32> ranges[] = {{0, 22}, {25, 42}, {49, 68}, {70, 75}, {80, 96}};
     for (const i32 mode : {kGameModeReplay, kGameModeDemo}) {
-        for (i32 stage = 0; stage < 5; ++stage) {
+        for (i32 stage = 0; stage < kStageCount; ++stage) {
             SCOPED_TRACE("mode " + std::to_string(mode) + ", stage " + std::to_string(stage));
             g_GameState.StoryFlags.fill(1);
             Load(stage, mode);
             for (int f = 0; f < kStoryFlagCount; ++f) {
                 bool cleared = false;
-                for (i32 s = stage; s < 5; ++s) {
-                    cleared = cleared || (f >= ranges[s].first && f <= ranges[s].second);
+                for (i32 s = stage; s < kStageCount; ++s) {
+                    const StageRules& rules = *StageContents()[static_cast<std::size_t>(s)].rules;
+                    cleared = cleared || (f >= rules.storyFirst && f <= rules.storyLast);
                 }
                 EXPECT_EQ(g_GameState.StoryFlags[static_cast<std::size_t>(f)], cleared ? 0 : 1) << f;
             }

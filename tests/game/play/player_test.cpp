@@ -11,6 +11,7 @@
 #include "game/shell/game_math.h"
 #include "game/shell/game_state.h"
 #include "tests/game/play/play_test_support.h"
+#include "tests/game/play/scenery_fixture.h"
 
 namespace {
 
@@ -70,7 +71,10 @@ TEST_F(PlayerTest, ResetForAStageKeepsTheRunAndPlacesTheAircraft) {
     EXPECT_EQ(g_PlayRecord.stageRank[1], 4u);
 }
 
+// Stage indexes 2 and 3, whose rules slow sideways moves by the zoom, move
+// sideways 1 / zoom slower.
 TEST_F(PlayerTest, SpeedFallsWithTheMissileStockAndHalvesWhileFireIsHeld) {
+    play_test::RegisterSceneries();
     struct Case {
         i32 stage;
         i32 stock;
@@ -102,6 +106,7 @@ TEST_F(PlayerTest, SpeedFallsWithTheMissileStockAndHalvesWhileFireIsHeld) {
         EXPECT_NEAR(P().y - 240.0, c.vertical, 1e-4);
         EXPECT_NEAR(P().x - 320.0, c.horizontal, 1e-4);
     }
+    ResetStageDispatch();
 }
 
 TEST_F(PlayerTest, TheAircraftStaysInTheField) {

@@ -17,6 +17,7 @@
 #include "game/enemy/enemy_content.h"
 #include "game/patterns/stage_registry.h"
 #include "game/play/effects.h"
+#include "game/play/play_overlays.h"
 #include "game/play/play_scene.h"
 #include "game/play/play_sprites.h"
 #include "game/play/talk.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-constexpr i32 kStages = 5;
+constexpr i32 kStages = kStageCount;  // every stage of the registry
 
 // What the generator draws, by picture name.
 class DrawnPictures {
@@ -106,10 +107,13 @@ std::string Name(const char* name) { return name ? name : ""; }
 // in any stage; each other entry point serves one stage.
 std::vector<i32> StagesOf(const TalkEventData& event) {
     switch (event.entry) {
-        case kTalkEntryMain:
+        case kTalkEntryMain: {
             if (event.id >= 100 && event.id < 200) return {0};
             if (event.id >= 200 && event.id < 300) return {1};
-            return {0, 1, 2, 3, 4};
+            std::vector<i32> every;
+            for (i32 stage = 0; stage < kStages; ++stage) every.push_back(stage);
+            return every;
+        }
         case kTalkEntry300: return {2};
         case kTalkEntry500: return {3};
         case kTalkEntry400: return {4};
@@ -197,14 +201,11 @@ TEST_F(SampleCells, EveryTalkLineShowsItsFacesBalloonsAndText) {
 // Every sprite of every enemy look, in each of its animation frames and
 // facings, on the sheet its stage loads in that slot.
 TEST_F(SampleCells, EveryEnemyLookFrameIsDrawn) {
-    using LookTable = std::span<const EnemyLook> (*)();
-    const LookTable tables[kStages] = {EnemyLooksStage1, EnemyLooksStage2, EnemyLooksStage3, EnemyLooksStage4,
-                                       EnemyLooksStage5};
     Findings findings;
     i32 sprites = 0;
     for (i32 stage = 0; stage < kStages; ++stage) {
         const StageLoadRow& row = *StageLoadTable(stage);
-        for (const EnemyLook& look : tables[stage]()) {
+        for (const EnemyLook& look : StageContents()[static_cast<std::size_t>(stage)].looks) {
             for (const LookSprite& sprite : look.sprites) {
                 ++sprites;
                 const i32 slot = static_cast<i32>(sprite.sheet);
@@ -232,6 +233,22 @@ TEST_F(SampleCells, EveryEnemyLookFrameIsDrawn) {
     }
     EXPECT_TRUE(findings.None());
     EXPECT_GT(sprites, 200);
+}
+
+// Every stage's banner as it opens: its band of "stage_title" (a new stage's
+// own band needs its cell, "STAGE <n>").
+TEST_F(SampleCells, EveryStagesBannerIsDrawn) {
+    Findings findings;
+    for (i32 stage = 0; stage < kStages; ++stage) {
+        g_GameState.StageIndex = stage;
+        g_GameState.StageBannerTimer = 100;
+        std::vector<OverlayQuad> quads;
+        CollectStageBannerQuads(quads);
+        ASSERT_EQ(quads.size(), 1u);
+        EXPECT_EQ(quads[0].image, kOverlayStageTitle);
+        findings.Check("stage_title", quads[0].source, "stage " + std::to_string(stage) + " banner");
+    }
+    EXPECT_TRUE(findings.None());
 }
 
 // Every effect kind from its spawn to its end (and the score pop-ups), in
@@ -301,7 +318,8 @@ TEST(SampleShellCells, NameCharactersEndingsListAndReportCommentsAreDrawn) {
     for (i32 stage = 0; stage < kStages; ++stage) {
         for (i32 rank = 1; rank <= 5; ++rank) {
             for (i32 score : {0, 1}) {
-                const ReportComment c = ChooseReportComment(stage, score, 100, rank);
+                const ReportCommentRule rule = StageContents()[static_cast<std::size_t>(stage)].rules->report.comment;
+                const ReportComment c = ChooseReportComment(rule, score, 100, rank);
                 const std::string where = "report of stage " + std::to_string(stage) + " rank " + std::to_string(rank) +
                                           " score " + std::to_string(score);
                 findings.Check("face_report", ReportCommentFaceSource(c.face), where + " face");

@@ -40,7 +40,7 @@ void Shoot(i32 enemy, EnemyPart& part, const f32 pos[2], f32 angle) {
 void DriveTheBossFight(const FrameRow& row) {
     if (row.sceneBefore == kScenePlay && row.sceneAfter == kSceneStageReport && g_drive.reportFrame == 0) {
         g_drive.reportFrame = row.frame;
-        g_drive.reportPicture = ReportPictureName(g_GameState.StageIndex, g_GameState.StoryFlags);
+        g_drive.reportPicture = ReportPictureName(StageReportRulesOf(g_GameState.StageIndex), g_GameState.StoryFlags);
     }
     if (row.sceneAfter == kScenePlay && g_GameState.StageIndex == 4 && g_drive.lastStageFrame == 0) {
         g_drive.lastStageFrame = row.frame;

@@ -172,6 +172,32 @@ TEST_F(StageDispatchTest, SceneryByStageIndexWithNoneForOthers) {
     EXPECT_EQ(FindStageScenery(0), nullptr);
 }
 
+// A stage's rules by its index, their report part with the stage report;
+// the defaults for every other index, after a null and after the reset.
+TEST_F(StageDispatchTest, RulesByStageIndexWithTheirReportAndDefaultsForOthers) {
+    static const StageRules kOwn{
+        .storyFirst = 3, .storyLast = 4, .fieldPans = true, .report = {.picture = "report_15", .clearedMusic = 0}};
+    RegisterStageRules(1, &kOwn);
+    RegisterStageRules(kStageCount, &kOwn);  // ignored
+    RegisterStageRules(-1, &kOwn);           // ignored
+    EXPECT_EQ(&StageRulesOf(1), &kOwn);
+    EXPECT_EQ(&StageReportRulesOf(1), &kOwn.report);
+    for (i32 stage : {0, -1, kStageCount}) {
+        const StageRules& rules = StageRulesOf(stage);
+        EXPECT_GT(rules.storyFirst, rules.storyLast) << "no flags of its own: " << stage;
+        EXPECT_FALSE(rules.fieldPans || rules.zoomSlowsSideways || rules.logsRank) << stage;
+        EXPECT_EQ(StageTitleBand(stage), stage) << "its own band";
+        EXPECT_STREQ(StageReportRulesOf(stage).picture, "report_01") << stage;
+    }
+    RegisterStageRules(1, nullptr);
+    EXPECT_NE(&StageRulesOf(1), &kOwn);
+    EXPECT_STREQ(StageReportRulesOf(1).picture, "report_01");
+    RegisterStageRules(1, &kOwn);
+    ResetStageDispatch();
+    EXPECT_NE(&StageRulesOf(1), &kOwn);
+    EXPECT_NE(&StageReportRulesOf(1), &kOwn.report);
+}
+
 TEST_F(StageDispatchTest, DrawEnemyLayerGoesToTheRegisteredRoutine) {
     DispatchDrawEnemyLayer(0);
     RegisterDrawEnemyLayer(DrawLayer);

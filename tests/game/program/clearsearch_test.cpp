@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/shell/input.h"
+#include "game/shell/replay.h"
 #include "game/shell/save_files.h"
 #include "tests/support/program.h"
 #include "tools/sampledata/input_script.h"
@@ -162,7 +163,7 @@ TEST(ClearSearch, AGoalNotReachedExitsWith1AndABadCommandLineWith2) {
         {"--prefix", "menus.txt"},
         {"--prefix", "menus.txt", "--out", "x.txt", "--fire", "sideways"},
         {"--prefix", "menus.txt", "--out", "x.txt", "--begin", "100"},
-        {"--prefix", "menus.txt", "--out", "x.txt", "--stage", "5"},
+        {"--prefix", "menus.txt", "--out", "x.txt", "--stage", std::to_string(kPlayableStages)},  // past the last
         {"--prefix", "menus.txt", "--out", "x.txt", "--wander", "1"},
         {"--prefix", "menus.txt", "--out", "x.txt", "--step"},
         {"--prefix", "none.txt", "--out", "x.txt"},

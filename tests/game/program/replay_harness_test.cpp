@@ -235,16 +235,15 @@ INSTANTIATE_TEST_SUITE_P(Runs, RecordAndPlay,
 
 // The whole game on EASY from the title, without a continue, as far as it is
 // built: each stage through its waves, its boss and the stage report into the
-// next. The run ends either with the first frames of the last stage it enters
-// (a stage that cannot be cleared yet), or, once the last stage is cleared,
+// next. The run ends either in the last stage it enters, which it does not
+// clear (the first frames of a stage that cannot be cleared yet, or, when a
+// stage was added after the one the script was found for, the ending's and
+// the result's keys played in it), or, once the list's last stage is cleared,
 // with the ending, the result and the title. Each stage's moves were found by
 // playing it (tools/clearsearch extends the run by a stage) and are tied to
 // the game's present behaviour: a change that alters any frame of a stage may
 // make it lose instead.
 std::string WholeGameScript() { return ReadText(kProgramTests / "whole_game_input.txt"); }
-
-// The frames of the last stage the whole-game run ends with, at the most.
-constexpr u32 kEnteringFrames = 100;
 
 // The run is recorded and played back (over a hundred thousand frames each
 // way once it goes to the ending); it checks state hashes only, so it runs
@@ -286,7 +285,7 @@ TEST(WholeGameRun, ClearsEveryStageItEntersAndPlaysBack) {
 
     // Stage indexes 0 to the last it entered were played, every one cleared
     // (a full run goes on only after a clear) with lives to spare but the last
-    // when the run ends a few frames into it.
+    // when the run ends in it.
     EXPECT_EQ(header.StartKind, kStartFullRun);
     EXPECT_EQ(header.Difficulty, kDifficultyEasy);
     const i32 last = LastPlayedStage(header);
@@ -305,8 +304,9 @@ TEST(WholeGameRun, ClearsEveryStageItEntersAndPlaysBack) {
             EXPECT_GT(header.inputCount[i], 5000u);
             EXPECT_GT(header.stageScore[i], 0u);
         } else {
+            // Entered, never cleared: no report booked its score.
             EXPECT_GT(header.inputCount[i], 0u);
-            EXPECT_LE(header.inputCount[i], kEnteringFrames);
+            EXPECT_EQ(header.stageScore[i], 0u);
         }
     }
     // The runner's status lines tell the same: the stages in order, never a

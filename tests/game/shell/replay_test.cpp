@@ -171,6 +171,11 @@ TEST_F(ReplayFolder, SavedFileIsHeaderStreamsAndSummary) {
     EXPECT_EQ(streams, (std::vector<u8>{0x01, 0x00, 0x10, 0x00, 0x11, 0x08, 0xFF, 0xFF, 0x00, 0x00}));
 
     const std::string hyphens(75, '-');
+    // A line for every stage of the list; the run scored in the first two.
+    std::string unplayed;
+    for (i32 stage = 3; stage <= kPlayableStages; ++stage) {
+        unplayed += "\tStage" + std::to_string(stage) + ":         0 point\t・・・・・\r\n";
+    }
     // clang-format off
     const std::string expected = ToCp932(
         "\r\n" + hyphens + "\r\n"
@@ -181,10 +186,8 @@ TEST_F(ReplayFolder, SavedFileIsHeaderStreamsAndSummary) {
         "Difficulty:\r\n\tNORMALY\r\n"
         "Score:\r\n"
         "\tStage1:     12345 point\t★★★・・\r\n"
-        "\tStage2:      4000 point\t・・・・・\r\n"
-        "\tStage3:         0 point\t・・・・・\r\n"
-        "\tStage4:         0 point\t・・・・・\r\n"
-        "\tStage5:         0 point\t・・・・・\r\n"
+        "\tStage2:      4000 point\t・・・・・\r\n" +
+        unplayed +
         "\r\n"
         "\ttotal :     16345 point\r\n"
         "\r\n" + hyphens + "\r\n"
@@ -299,7 +302,7 @@ TEST_F(ReplayFolder, SaveScanLoadRoundTrip) {
     EXPECT_EQ(start.Difficulty, 1);
     EXPECT_EQ(start.RunScore, 12345u);
     EXPECT_EQ(start.StoryFlags, k.run.storyFlags);
-    EXPECT_EQ(PrepareReplayPlayback(header, 9).StageIndex, 4);
+    EXPECT_EQ(PrepareReplayPlayback(header, kStageSlots).StageIndex, kPlayableStages - 1) << "the last stage";
 
     EXPECT_FALSE(LoadReplay(1, loaded, header));
     EXPECT_FALSE(LoadReplay(-1, loaded, header));

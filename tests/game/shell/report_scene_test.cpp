@@ -2,13 +2,25 @@
 // the roads out of it, and its frames on the software device.
 #include <gtest/gtest.h>
 
+#include "game/patterns/stage_registry.h"
 #include "game/shell/ending_scene.h"
+#include "game/shell/music.h"
 #include "game/shell/report_scene.h"
 #include "tests/game/shell/scene_fixture.h"
 
 namespace {
 
 using scene_test::SceneTest;
+
+// The report rules of the stage index's record.
+const StageReportRules& ReportRulesOfStage(i32 stage) {
+    return StageContents()[static_cast<std::size_t>(stage)].rules->report;
+}
+
+// Every stage's report rules registered as the stage registry does.
+void RegisterStageReports() {
+    for (i32 stage = 0; stage < kStageCount; ++stage) RegisterStageReport(stage, &ReportRulesOfStage(stage));
+}
 
 TEST(ReportComment, ByStageParityAndRank) {
     struct Case {
@@ -30,11 +42,16 @@ TEST(ReportComment, ByStageParityAndRank) {
         {0, 2147483647, 2147483647, 5, {0, 0, 0}},  // the sum would overflow an i32
     };
     for (const Case& c : cases) {
-        const ReportComment got = ChooseReportComment(c.stage, c.runScore, c.stagePoints, c.rank);
+        const ReportComment got =
+            ChooseReportComment(ReportRulesOfStage(c.stage).comment, c.runScore, c.stagePoints, c.rank);
         EXPECT_EQ(got.image, c.want.image) << c.stage << " " << c.runScore << " " << c.rank;
         EXPECT_EQ(got.face, c.want.face) << c.stage << " " << c.runScore << " " << c.rank;
         EXPECT_EQ(got.cell, c.want.cell) << c.stage << " " << c.runScore << " " << c.rank;
+        // The balloon stands beside the face; the closing words' further right.
+        EXPECT_EQ(got.balloonX, c.want.image == 0 || c.stage == 4 ? 370 : 270) << c.stage;
     }
+    // A stage with no comment rule of its own speaks as the first stages do.
+    EXPECT_EQ(StageReportRules{}.comment, ReportCommentRule::kClear01ByRank);
 }
 
 TEST(ReportPicture, FirstMatchingFlagWins) {
@@ -56,8 +73,34 @@ TEST(ReportPicture, FirstMatchingFlagWins) {
     for (const Case& c : cases) {
         StoryFlagArray flags{};
         for (int f : c.flags) flags[static_cast<std::size_t>(f)] = 1;
-        EXPECT_STREQ(ReportPictureName(c.stage, flags), c.want) << "stage " << c.stage;
+        EXPECT_STREQ(ReportPictureName(ReportRulesOfStage(c.stage), flags), c.want) << "stage " << c.stage;
     }
+    // A stage without pictures of its own shows "report_01" whatever is set.
+    StoryFlagArray every{};
+    every.fill(1);
+    EXPECT_STREQ(ReportPictureName(StageReportRules{}, every), "report_01");
+    // A rule's flag outside the flags is never set.
+    const ReportPictureRule outside[] = {{-1, "report_02"}, {kStoryFlagCount, "report_03"}};
+    EXPECT_STREQ(ReportPictureName(StageReportRules{.pictures = outside}, every), "report_01");
+}
+
+// The registered rules of a stage index; the defaults without them and for
+// an index outside the list.
+TEST(StageReportRules, RegisteredByStageIndexWithDefaultsElsewhere) {
+    ResetStageReports();
+    const StageReportRules own{.picture = "report_15", .clearedMusic = 0};
+    RegisterStageReport(1, &own);
+    RegisterStageReport(kStageCount, &own);  // ignored
+    RegisterStageReport(-1, &own);           // ignored
+    EXPECT_EQ(&StageReportRulesOf(1), &own);
+    for (const i32 stage : {-1, 0, kStageCount - 1, kStageCount}) {
+        if (stage == 1) continue;
+        EXPECT_STREQ(StageReportRulesOf(stage).picture, "report_01") << stage;
+        EXPECT_EQ(StageReportRulesOf(stage).clearedMusic, kMusicPlayOnce + 2) << stage;
+    }
+    RegisterStageReport(1, nullptr);
+    EXPECT_STREQ(StageReportRulesOf(1).picture, "report_01");
+    ResetStageReports();
 }
 
 class ReportLogic : public ::testing::Test {
@@ -125,10 +168,11 @@ TEST_F(ReportLogic, RoadsOutOfTheReport) {
         bool nextPlayed;  // the run record holds the next stage
         i32 wantScene, wantStage;
     };
+    constexpr i32 kLast = kPlayableStages - 1;  // the last stage of the list
     const Case cases[] = {
         {kStartFullRun, kGameModeNormal, 0, true, false, kScenePlay, 1},
         {kStartMenuRun, kGameModeNormal, 3, true, false, kScenePlay, 4},
-        {kStartFullRun, kGameModeNormal, 4, true, false, kSceneEnding, 4},
+        {kStartFullRun, kGameModeNormal, kLast, true, false, kSceneEnding, kLast},
         {kStartFullRun, kGameModeNormal, 2, false, false, kSceneResult, 2},
         {kStartFullRun, kGameModeNormal, 4, false, false, kSceneResult, 4},
         {kStartStageSelect, kGameModeNormal, 1, true, false, kSceneResult, 1},
@@ -206,6 +250,11 @@ protected:
         p.cancelCount = 45;
         p.StageScorePoints = 123456;
         p.RunScore = 10001;
+        RegisterStageReports();
+    }
+    void TearDown() override {
+        ResetStageReports();
+        SceneTest::TearDown();
     }
     void ForgetSceneImages() override { g_Report.images = ReportImages{}; }
 };
@@ -261,7 +310,7 @@ TEST_F(ReportScene, LostReportShowsNoCommentAndLeadsToTheResult) {
 }
 
 TEST_F(ReportScene, LastStageLeadsToTheEnding) {
-    g_GameState.StageIndex = 4;
+    g_GameState.StageIndex = kPlayableStages - 1;
     Enter(kSceneStageReport, kScenePlay);
     IdleUntil([] { return g_Report.ReportState == kReportShown; });
     Tap(kInputX);
@@ -270,10 +319,31 @@ TEST_F(ReportScene, LastStageLeadsToTheEnding) {
     EXPECT_EQ(CurrentScene, kSceneEnding);
 }
 
+// The report's music as it opens: a cleared stage's by its rules (the
+// report's tune once; silence after the last stage, before the ending), a
+// lost stage's always track 5 once.
+TEST_F(ReportScene, OpeningRequestsTheClearedStagesMusicOrTheLostTune) {
+    struct Case {
+        i32 stage, lives, music;
+    };
+    for (const Case& c : {Case{0, 2, 1002}, Case{3, 1, 1002}, Case{4, 2, 0}, Case{4, 0, 1005}}) {
+        SCOPED_TRACE(c.stage * 10 + c.lives);
+        g_GameState.StageIndex = c.stage;
+        g_PlayerState[0].lives = c.lives;
+        g_MusicState.ready = 1;  // requests are kept; nothing plays
+        g_MusicState.requested = -1;
+        InitializeReport();
+        EXPECT_EQ(g_MusicState.requested, c.music);
+        LeaveReport();
+        g_MusicState = MusicState{};
+        TransitionState = Transition{};
+    }
+}
+
 TEST_F(ReportScene, RoadIntoAMissingEndingLeadsToTheResult) {
     const SceneFrameFn ending = SceneFrame(kSceneEnding);
     RegisterSceneFrame(kSceneEnding, nullptr);
-    g_GameState.StageIndex = 4;
+    g_GameState.StageIndex = kPlayableStages - 1;
     Enter(kSceneStageReport, kScenePlay);
     IdleUntil([] { return g_Report.ReportState == kReportShown; });
     Tap(kInputX);
