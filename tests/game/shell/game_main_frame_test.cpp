@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "game/shell/game_main.h"
 #include "game/shell/save_files.h"
 #include "platform/gfx/device.h"
+#include "tests/support/faults.h"
 #include "tests/support/golden.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
@@ -215,22 +217,27 @@ TEST(HeadlessRunner, SavesTheBackBufferAfterTheFramesAskedFor) {
 
 // A screenshot that cannot be written is said, the run plays on to its end,
 // and its exit status says it failed (a script waiting for the pictures must
-// not take the run for a success).
+// not take the run for a success). What the failed write began is removed: no
+// empty or cut picture is left under its name.
 TEST(HeadlessRunner, AScreenshotThatCannotBeWrittenFailsTheRun) {
     struct Case {
         const char* what;
         std::function<void(const fs::path& shots)> prepare;
         const char* reason;
+        unsigned long long room = 0;  // bytes a file of the run may hold; 0: no limit
     };
     const Case cases[] = {
         {"a file where the folder should be", [](const fs::path& shots) { std::ofstream(shots) << "a file"; },
          "Not a directory"},
-        {"a full disk",
+        {"a full device",
          [](const fs::path& shots) {
              fs::create_directory(shots);
              fs::create_symlink("/dev/full", ScreenshotPath(shots.string(), 2));
          },
          "No space left on device"},
+        // Room for the save files the start writes (960 bytes at most), not
+        // for the picture (some 20 KB).
+        {"a disk that fills up", [](const fs::path&) {}, "File too large", 4096},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -238,13 +245,20 @@ TEST(HeadlessRunner, AScreenshotThatCannotBeWrittenFailsTheRun) {
         testing_support::ProgramFolder folder;
         const fs::path shots = folder.dir() / "shots";
         c.prepare(shots);
-        const testing_support::ProgramResult r = folder.Run(
-            {"--frames", "3", "--hash-every", "1", "--screenshot-at", "2", "--screenshot-dir", shots.string()});
+        const fs::path shot = ScreenshotPath(shots.string(), 2);
+        const bool device = fs::is_symlink(shot);
+        testing_support::ProgramResult r;
+        {
+            // The program inherits the limit.
+            std::optional<testing_support::FileSizeLimit> limit;
+            if (c.room != 0) limit.emplace(c.room);
+            r = folder.Run(
+                {"--frames", "3", "--hash-every", "1", "--screenshot-at", "2", "--screenshot-dir", shots.string()});
+        }
         EXPECT_EQ(r.exitCode, 1) << r;
-        EXPECT_NE(r.err.find("cannot write the screenshot " + ScreenshotPath(shots.string(), 2) + ": " + c.reason),
-                  std::string::npos)
-            << r;
+        EXPECT_NE(r.err.find("cannot write the screenshot " + shot.string() + ": " + c.reason), std::string::npos) << r;
         EXPECT_EQ(testing_support::ParseFrameHashes(r.out).size(), 3u) << r;
+        EXPECT_EQ(fs::exists(fs::symlink_status(shot)), device) << r;
     }
 }
 
