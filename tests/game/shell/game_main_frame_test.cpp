@@ -22,6 +22,7 @@
 #include "engine/graphics/device.h"
 #include "engine/graphics/surface.h"
 #include "engine/graphics/texture.h"
+#include "engine/image/lzss.h"
 #include "game/shell/game_main.h"
 #include "game/shell/save_files.h"
 #include "platform/gfx/device.h"
@@ -260,6 +261,36 @@ TEST(HeadlessRunner, AScreenshotThatCannotBeWrittenFailsTheRun) {
         EXPECT_EQ(testing_support::ParseFrameHashes(r.out).size(), 3u) << r;
         EXPECT_EQ(fs::exists(fs::symlink_status(shot)), device) << r;
     }
+}
+
+// An image entry whose width no longer fits its data (here the first entry of
+// vsk1.dat, "black", made 1 pixel wide) passes the start's check with one line
+// naming the archive and the entry, and the game plays as before.
+TEST(HeadlessRunner, AnImageEntryWhoseSizeDoesNotFitItsDataIsSaid) {
+    const std::vector<std::string> args = {"--no-draw", "--frames", "30", "--hash-every", "1"};
+    testing_support::ProgramFolder plain;
+    const testing_support::ProgramResult before = plain.Run(args);
+    ASSERT_EQ(before.exitCode, 0) << before;
+    testing_support::ProgramFolder folder;
+    const fs::path archive = folder.dir() / "vsk1.dat";
+    std::vector<std::uint8_t> bytes = testing_support::ReadWholeFile(archive);
+    ASSERT_GT(bytes.size(), 8u + 32u);
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + 8), "black");
+    const std::uint32_t stored = bytes[36] | (bytes[37] << 8) | (bytes[38] << 16) | (bytes[39] << 24);
+    const std::uint32_t height = bytes[28] | (bytes[29] << 8) | (bytes[30] << 16) | (bytes[31] << 24);
+    bytes[24] = 1;  // the width, 256 before
+    bytes[25] = bytes[26] = bytes[27] = 0;
+    // The folder's archives are links to the build's: replace, never edit.
+    fs::remove(archive);
+    testing_support::WriteWholeFile(archive, bytes);
+    const testing_support::ProgramResult r = folder.Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(r.err, "tolvarin: the image archive " + archive.string() + ": entry \"black\": its " +
+                         std::to_string(stored) + " stored bytes are more than its 1 x " + std::to_string(height) +
+                         " pixels take (at most " + std::to_string(LzssMaxEncodedSize(16ull * height)) +
+                         " compressed); its size may be wrong, and the picture shows only what that size covers\n")
+        << r;
+    EXPECT_EQ(r.out, before.out);
 }
 
 TEST(Screenshots, FileNamesCarryTheFrameNumber) {
