@@ -223,7 +223,12 @@ bool WriteFileAtomic(const std::string& path, const void* bytes, std::size_t siz
     // another file). Anything else there was not made by a save and is left
     // as it is: a link is never followed, a FIFO never waited on.
     struct stat st {};
-    if (lstat(tmp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(tmp.c_str());
+    if (lstat(tmp.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(tmp.c_str()) != 0 && errno != ENOENT) {
+        const int error = errno;
+        return Fail(
+            error, why,
+            "its temporary file \"" + tmp + "\", left by an earlier save, cannot be removed: " + std::strerror(error));
+    }
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         const int error = errno;
