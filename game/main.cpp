@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/app/application_main.h"
 #include "engine/app/run_options.h"
@@ -56,10 +57,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tolvarin: --record and --play cannot be used together\n%s", RunOptionsUsage());
         return 2;
     }
-    if (const std::string problem = CheckImageArchives(platform::ProgramFolder()); !problem.empty()) {
+    std::vector<std::string> archiveNotes;
+    if (const std::string problem = CheckImageArchives(platform::ProgramFolder(), &archiveNotes); !problem.empty()) {
         ReportStartFailure(problem);
         return 1;
     }
+    for (const std::string& note : archiveNotes) std::fprintf(stderr, "tolvarin: %s\n", note.c_str());
     MakeAbsolute(options.recordFile);
     MakeAbsolute(options.playFile);
     MakeAbsolute(options.frameTimesFile);

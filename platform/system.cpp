@@ -192,16 +192,52 @@ int MessageBox(std::uint32_t type, const std::string& caption, const std::string
     return 1;
 }
 
-bool WriteFileAtomic(const std::string& path, const void* bytes, std::size_t size) {
+namespace {
+
+// What is in the way under a save's temporary name, for the message ("a
+// symbolic link"); empty when nothing is there.
+std::string EntryKind(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return {};
+    if (S_ISLNK(st.st_mode)) return "a symbolic link";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISFIFO(st.st_mode)) return "a FIFO";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    return "a file";
+}
+
+bool Fail(int error, std::string* why, std::string text = {}) {
+    if (why) *why = text.empty() ? std::strerror(error) : std::move(text);
+    errno = error;
+    return false;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, const void* bytes, std::size_t size, std::string* why) {
     std::string tmp = path + ".tmp";
-    if (FaultSet(Fault::SaveFolderReadOnly)) {
-        errno = EROFS;
-        return false;
+    if (FaultSet(Fault::SaveFolderReadOnly)) return Fail(EROFS, why);
+    // A regular file under the temporary name is what an interrupted save
+    // leaves: it is removed, never written into (it may be a hard link to
+    // another file). Anything else there was not made by a save and is left
+    // as it is: a link is never followed, a FIFO never waited on.
+    struct stat st {};
+    if (lstat(tmp.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(tmp.c_str()) != 0 && errno != ENOENT) {
+        const int error = errno;
+        return Fail(
+            error, why,
+            "its temporary file \"" + tmp + "\", left by an earlier save, cannot be removed: " + std::strerror(error));
     }
-    // Never waits: a FIFO left under the temporary name fails the save
-    // (ENXIO) instead of holding the game until something reads it.
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
-    if (fd < 0) return false;
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int error = errno;
+        const std::string kind = error == EEXIST ? EntryKind(tmp) : std::string();
+        if (kind.empty()) return Fail(error, why);
+        return Fail(error, why,
+                    "its temporary file \"" + tmp + "\" is " + kind +
+                        ", not a file a save left; it is left as it is (remove it for the save to be made)");
+    }
     const char* p = static_cast<const char*>(bytes);
     std::size_t left = size;
     while (left > 0) {
@@ -211,8 +247,7 @@ bool WriteFileAtomic(const std::string& path, const void* bytes, std::size_t siz
             const int error = errno;
             close(fd);
             unlink(tmp.c_str());
-            errno = error;  // the caller's message says why
-            return false;
+            return Fail(error, why);
         }
         p += n;
         left -= static_cast<std::size_t>(n);
@@ -223,14 +258,12 @@ bool WriteFileAtomic(const std::string& path, const void* bytes, std::size_t siz
     if (close(fd) != 0 || !flushed) {
         const int error = flushed ? errno : flushError;
         unlink(tmp.c_str());
-        errno = error;
-        return false;
+        return Fail(error, why);
     }
     if (rename(tmp.c_str(), path.c_str()) != 0) {
         const int error = errno;
         unlink(tmp.c_str());
-        errno = error;
-        return false;
+        return Fail(error, why);
     }
     return true;
 }

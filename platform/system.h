@@ -65,10 +65,16 @@ bool ShowMessageBoxOnDisplay(std::uint32_t type, const std::string& caption, con
 using MessageBoxSink = void (*)(std::uint32_t type, const std::string& caption, const std::string& text);
 void SetMessageBoxSink(MessageBoxSink sink);
 
-// Writes `bytes` to `path` through a temporary file in the same folder that is
-// flushed and renamed over the old file, so an interrupted save keeps the
-// previous good file. Returns false when anything failed (the old file stays).
-bool WriteFileAtomic(const std::string& path, const void* bytes, std::size_t size);
+// Writes `bytes` to `path` through a temporary file in the same folder
+// ("`path`.tmp") that is flushed and renamed over the old file, so an
+// interrupted save keeps the previous good file. The temporary file is always
+// made new: a regular file left under its name by an interrupted save is
+// removed first, and anything else there (a symbolic link, a FIFO, a folder)
+// is neither followed nor written into, and fails the save. Returns false when
+// anything failed (the old file stays), with errno set and `why`, when given,
+// saying what went wrong (the temporary file's name and what is in its way, or
+// the system's reason).
+bool WriteFileAtomic(const std::string& path, const void* bytes, std::size_t size, std::string* why = nullptr);
 
 // Shift-JIS (code page 932) to UTF-8; bytes that cannot be mapped become '?'.
 std::string SjisToUtf8(const std::string& sjis);

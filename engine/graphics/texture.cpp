@@ -18,6 +18,7 @@
 #include "platform/gfx/device.h"
 #include "platform/gfx/raster.h"
 #include "platform/image_file.h"
+#include "platform/system.h"
 
 namespace gfx = platform::gfx;
 using platform::gfx::FAILED;
@@ -370,16 +371,8 @@ i32 Texture::TextureSaveBitmap(const char* path) {
         }
     }
     TextureUnlock();
-    const std::string temp = std::string(path) + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return 0;
-    const bool written = std::fwrite(file.data(), 1, file.size(), f) == file.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), path) != 0) {
-        std::remove(temp.c_str());
-        return 0;
-    }
-    return 1;
+    // As every save: a temporary file of its own, renamed over the old one.
+    return platform::WriteFileAtomic(path, file.data(), file.size()) ? 1 : 0;
 }
 
 i32 Texture::TextureFill(u32 colour) {

@@ -341,6 +341,17 @@ u64 LagReadEntry(const char* archivePath, const char* name, i32* width, i32* hei
     return LagDataSize(info.width, info.height, info.format);
 }
 
+std::string LagEntrySizeNote(const LagEntryInfo& info) {
+    const u64 needed = LagDataSize(info.width, info.height, info.format);
+    const bool compressed = LagIsCompressed(info.format);
+    const u64 most = compressed ? LzssMaxEncodedSize(needed) : needed;
+    if (info.storedSize <= most) return {};
+    return EntryText(info.name) + ": its " + std::to_string(info.storedSize) + " stored bytes are more than its " +
+           std::to_string(info.width) + " x " + std::to_string(info.height) + " pixels take (" +
+           (compressed ? "at most " + std::to_string(most) + " compressed" : std::to_string(needed)) +
+           "); its size may be wrong, and the picture shows only what that size covers";
+}
+
 namespace {
 
 // Every entry header of an archive, walking as the lookup does, up to the
@@ -398,12 +409,17 @@ LagResult LagListEntries(const u8* data, std::size_t size, const std::string& ar
     return ListEntries(source, archiveName, entries);
 }
 
-LagResult LagCheckArchive(const char* archivePath, const std::string& archiveName) {
+LagResult LagCheckArchive(const char* archivePath, const std::string& archiveName, std::vector<std::string>* notes) {
     LagFileSource source(archivePath);
     if (!source.IsOpen()) return Fail(LagStatus::kCannotOpen, archiveName, "cannot open: " + source.Reason());
     std::vector<LagEntryInfo> entries;
     LagResult r = ListEntries(source, archiveName, entries);
     if (r.ok() && entries.empty()) r = Fail(LagStatus::kBadHeader, archiveName, "holds no images");
+    if (r.ok() && notes) {
+        for (const LagEntryInfo& entry : entries) {
+            if (std::string note = LagEntrySizeNote(entry); !note.empty()) notes->push_back(archiveName + ": " + note);
+        }
+    }
     return r;
 }
 

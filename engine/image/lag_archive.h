@@ -122,10 +122,20 @@ u64 LagReadEntry(const char* archivePath, const char* name, i32* width, i32* hei
 LagResult LagListEntries(const u8* data, std::size_t size, const std::string& archiveName,
                          std::vector<LagEntryInfo>& entries);
 
+// An entry whose stored data is longer than its pixels take (uncompressed:
+// more bytes than width x height; compressed: a stream longer than any of
+// that many bytes, LzssMaxEncodedSize) has a width or height that does not
+// fit its data: it reads, but shows only part of the picture. The note names
+// the entry and the sizes; empty when the sizes fit.
+std::string LagEntrySizeNote(const LagEntryInfo& info);
+
 // Checks a whole archive file without reading any pixels: it opens, has the
 // archive header, holds at least one entry and every entry header is valid and
 // fits the file (what LagListEntries checks). Messages name `archiveName`.
-LagResult LagCheckArchive(const char* archivePath, const std::string& archiveName);
+// `notes`, when given, receives a line for each entry a lookup finds whose
+// sizes do not fit its data (LagEntrySizeNote), which does not fail the check.
+LagResult LagCheckArchive(const char* archivePath, const std::string& archiveName,
+                          std::vector<std::string>* notes = nullptr);
 
 // Writing archives (the sample data generator and tests).
 struct LagWriteEntry {

@@ -117,6 +117,8 @@ u64 LzssMaxDecodedSize(u64 sourceSize) {
     return (sourceSize / 17 + 1) * 8 * kLzssMaxMatch;
 }
 
+u64 LzssMaxEncodedSize(u64 decodedSize) { return decodedSize + (decodedSize + 7) / 8 + 2; }
+
 std::vector<u8> LzssEncode(const u8* data, std::size_t size) {
     // The input is matched against a virtual stream of kLzssRingSize zero
     // bytes followed by the data: its last 4096 bytes before any point are

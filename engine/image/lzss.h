@@ -28,3 +28,8 @@ std::vector<u8> LzssEncode(const u8* data, std::size_t size);
 // The most output bytes a stream of `sourceSize` bytes can decode to (eight
 // 18-byte references per 17 source bytes); larger claims cannot be met.
 u64 LzssMaxDecodedSize(u64 sourceSize);
+// The longest stream whose tokens a decode of `decodedSize` bytes reads: every
+// byte a literal with a flag byte per eight of them, and a byte more for a
+// last reference that the end cuts short and another for a flag byte no
+// token follows. A longer stream holds more than those bytes.
+u64 LzssMaxEncodedSize(u64 decodedSize);

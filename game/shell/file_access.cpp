@@ -3,8 +3,6 @@
 #include "platform/regular_file.h"
 #include "platform/system.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -66,8 +64,8 @@ FileStatus WriteFileReplacing(const std::string& path, const std::vector<u8>& by
         return FileStatus::Failure("\"" + path + "\" is not saved: it could not be read at the start (" + held->second +
                                    "), and it is left as it is");
     }
-    if (!platform::WriteFileAtomic(path, bytes.data(), bytes.size())) {
-        const std::string why = std::strerror(errno);
+    std::string why;
+    if (!platform::WriteFileAtomic(path, bytes.data(), bytes.size(), &why)) {
         std::error_code ec;
         const bool old = std::filesystem::exists(path, ec);
         return FileStatus::Failure("cannot save \"" + path + "\": " + why + (old ? "; the old file is unchanged" : ""));

@@ -31,8 +31,9 @@ FileStatus ReadFileBytes(const std::string& path, std::size_t limit, std::vector
 
 // Writes `bytes` to "`path`.tmp" in the same folder, flushes it and renames it
 // over `path`, so a crash or a full disk never leaves a half-written file under
-// the real name. The old file stays when anything fails, and a held file
-// (below) is never written.
+// the real name. The temporary file is made new, never written through a link
+// or into anything else under its name (platform::WriteFileAtomic). The old
+// file stays when anything fails, and a held file (below) is never written.
 FileStatus WriteFileReplacing(const std::string& path, const std::vector<u8>& bytes);
 
 // The settings, progress and ranking are read once at the start. One that is

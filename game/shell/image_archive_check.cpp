@@ -4,15 +4,20 @@
 
 #include "engine/image/lag_archive.h"
 
-std::string CheckImageArchives(const std::string& folder) {
+std::string CheckImageArchives(const std::string& folder, std::vector<std::string>* notes) {
     for (const char* name : kImageArchiveFiles) {
         const std::filesystem::path path = std::filesystem::path(folder) / name;
-        const LagResult r = LagCheckArchive(path.c_str(), name);
+        std::vector<std::string> found;
+        const LagResult r = LagCheckArchive(path.c_str(), name, &found);
+        // The reader's messages start with the archive's name.
+        const std::string prefix = std::string(name) + ": ";
+        for (std::string& note : found) {
+            if (note.rfind(prefix, 0) == 0) note.erase(0, prefix.size());
+            if (notes) notes->push_back("the image archive " + path.string() + ": " + note);
+        }
         if (r.ok()) continue;
         std::string text = "the image archive " + path.string();
-        // The reader's message starts with the archive's name.
         std::string detail = r.message;
-        const std::string prefix = std::string(name) + ": ";
         if (detail.rfind(prefix, 0) == 0) detail.erase(0, prefix.size());
         if (r.status == LagStatus::kCannotOpen) {
             const std::string opening = "cannot open: ";

@@ -32,6 +32,22 @@ std::string FirstScoreOutOfRange(const RankingTable& table) {
     return {};
 }
 
+// The first place whose score is above the one before it (the game keeps
+// every difficulty's places in falling order, ties allowed), as "score[d][i]
+// <value> is above score[d][i-1] <value>"; empty when they are in order.
+std::string FirstPlaceOutOfOrder(const RankingTable& table) {
+    for (int d = 0; d < kRankingDifficulties; ++d) {
+        for (int i = 1; i < kRankingPlaces; ++i) {
+            if (table.score[d][i] > table.score[d][i - 1]) {
+                const std::string at = "score[" + std::to_string(d) + "][";
+                return at + std::to_string(i) + "] " + std::to_string(table.score[d][i]) + " is above " + at +
+                       std::to_string(i - 1) + "] " + std::to_string(table.score[d][i - 1]);
+            }
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 RankingTable DefaultRankingTable() {
@@ -90,11 +106,18 @@ FileStatus ReadRankingImage(const u8* bytes, std::size_t size, const std::string
         return FileStatus::Success("\"" + path + "\": " + outside + "; using the default ranking");
     }
     table = decoded;
+    std::string note;
     if (size < kRankingFileSize) {
-        return FileStatus::Success("\"" + path + "\" is short (" + std::to_string(size) + " of " +
-                                   std::to_string(kRankingFileSize) + " bytes); the rest of the ranking was not read");
+        note = "\"" + path + "\" is short (" + std::to_string(size) + " of " + std::to_string(kRankingFileSize) +
+               " bytes); the rest of the ranking was not read";
     }
-    return FileStatus::Success();
+    // Not as the game writes it, but nothing in it is beyond a run: it is
+    // shown and played with as it is.
+    if (const std::string order = FirstPlaceOutOfOrder(decoded); !order.empty()) {
+        note += (note.empty() ? "\"" + path + "\": " : std::string("; ")) + "the scores are out of order (" + order +
+                "); the ranking is used as it is";
+    }
+    return FileStatus::Success(note);
 }
 
 FileStatus LoadRankingFile(const std::string& path, RankingTable& table) {

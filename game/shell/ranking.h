@@ -41,8 +41,9 @@ void DecodeRankingTable(const u8* bytes, std::size_t size, RankingTable& table);
 // file written with them. When the file is there but cannot be read: the
 // defaults, with a note, and the file is never saved over in this run. A short file is read as far as it goes (the
 // result carries a note). A file holding a score beyond what a run or a stage
-// can make is not used: the defaults, with a note naming the field. The table
-// is always usable afterwards.
+// can make is not used: the defaults, with a note naming the field. Scores
+// out of order (a place above the one before it) are used as they are, with a
+// note naming the first. The table is always usable afterwards.
 FileStatus LoadRankingFile(const std::string& path, RankingTable& table);
 // The reading of a file's first `size` bytes (at most 960 are taken) as
 // LoadRankingFile does it, `path` naming the file in notes.

@@ -204,6 +204,12 @@ void LoadSaveFile(const char* path, std::size_t size, const char* what, Record& 
     const SaveFileRead read = ReadSaveFile(path, size, what);
     if (read.outcome == SaveFileRead::kRead) {
         record = decode(read.bytes.data(), read.bytes.size());
+        // A short file is read as far as it goes (and is not rewritten by
+        // loading); what it lacks reads as zeros.
+        if (read.bytes.size() < size) {
+            std::fprintf(stderr, "tolvarin: \"%s\" is short (%zu of %zu bytes); the rest of the %s reads as zeros\n",
+                         path, read.bytes.size(), size, what);
+        }
         SayOutOfRange(path, outOfRange(record));
         return;
     }

@@ -245,16 +245,21 @@ i32 TitleSlideOffset(i32 t) {
 bool LoadDemoReplay() {
     ReplayPlaybackStart start;
     const FileStatus loaded = LoadDemoReplay(g_PlayRecord, start);
+    // A file that is there and cannot be used is said, once for each reason;
+    // without one the logo simply runs again. A file that plays with a note
+    // (input that ends early) is said once too.
+    static std::string said;
     if (!loaded) {
-        // A file that is there and cannot be used is said, once for each
-        // reason; without one the logo simply runs again.
-        static std::string said;
         std::error_code ec;
         if (loaded.message != said && std::filesystem::exists(std::filesystem::symlink_status(kDemoReplayFile, ec))) {
             said = loaded.message;
             std::fprintf(stderr, "tolvarin: the demonstration does not play: %s\n", said.c_str());
         }
         return false;
+    }
+    if (!loaded.message.empty() && loaded.message != said) {
+        said = loaded.message;
+        std::fprintf(stderr, "tolvarin: the demonstration: %s\n", said.c_str());
     }
     ApplyReplayPlaybackStart(start);
     return true;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <stb/stb_image_write.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -119,10 +121,17 @@ bool SaveRgbaPng(const std::string& path, int width, int height, const std::uint
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
+    // A file the write began goes again when the write fails, so that no
+    // empty or cut picture is left under the name; a device the name leads
+    // to (a link to /dev/full) stays.
+    struct stat st {};
+    const bool regular = fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
     const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
     const int writeError = errno;
     if (std::fclose(file) != 0 || !written) {
-        if (!written) errno = writeError;
+        const int error = written ? errno : writeError;
+        if (regular) unlink(path.c_str());
+        errno = error;
         return false;
     }
     return true;

@@ -5,9 +5,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "platform/gfx/raster.h"
 #include "platform/window.h"
 #include "tests/platform/gfx_fixture.h"
+#include "tests/support/faults.h"
+#include "tests/support/temp_dir.h"
 
 using namespace gfx_test;
 
@@ -137,6 +141,41 @@ TEST_F(PresentTest, AWindowShowsTheBackBuffer) {
     EXPECT_EQ(shown[0], 0x33);
     EXPECT_EQ(shown[1], 0x66);
     EXPECT_EQ(shown[2], 0x99);
+}
+
+// A picture whose write fails (the disk fills up before any of it, or part of
+// it, is written) leaves no file under its name, neither empty nor cut short;
+// a name that leads to a device (a link to /dev/full) keeps its link.
+TEST(SavePng, AFailedWriteLeavesNoFileBehind) {
+    namespace fs = std::filesystem;
+    testing_support::TempDir dir;
+    // Noise, so that the PNG is far larger than the room left.
+    std::vector<std::uint8_t> rgba(kWidth * kHeight * 4);
+    for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+    for (unsigned long long room : {0ull, 100ull}) {
+        SCOPED_TRACE(room);
+        const std::string path = (dir.path() / ("shot-" + std::to_string(room) + ".png")).string();
+        bool saved = true;
+        int error = 0;
+        {
+            testing_support::FileSizeLimit limit(room);
+            saved = gfx::SaveRgbaPng(path, kWidth, kHeight, rgba.data());
+            error = errno;
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(error, EFBIG) << std::strerror(error);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+        // With room, the same picture is written.
+        ASSERT_TRUE(gfx::SaveRgbaPng(path, kWidth, kHeight, rgba.data()));
+        EXPECT_GT(fs::file_size(path), 100u);
+    }
+    if (fs::exists("/dev/full")) {
+        const fs::path full = dir.path() / "full.png";
+        fs::create_symlink("/dev/full", full);
+        EXPECT_FALSE(gfx::SaveRgbaPng(full.string(), kWidth, kHeight, rgba.data()));
+        EXPECT_EQ(errno, ENOSPC);
+        EXPECT_TRUE(fs::is_symlink(full));
+    }
 }
 
 class DrawingOffTest : public GfxTest {

@@ -1,5 +1,8 @@
 #include "tests/support/faults.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <atomic>
 
 namespace testing_support {
@@ -18,6 +21,23 @@ void SetFault(platform::Fault fault, bool on) {
 
 void ClearFaults() {
     for (auto& f : g_faults) f.store(false);
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long long bytes) {
+    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    oldSoft_ = limit.rlim_cur;
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(oldSoft_);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, oldHandler_);
 }
 
 }  // namespace testing_support

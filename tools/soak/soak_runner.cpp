@@ -3,7 +3,14 @@
 // flown with random input from a fixed seed. Meant for the sanitizer build;
 // reports every finding: a sanitizer's report, a crash or other unexpected
 // exit status, a run that stops making frames (a hang), a refused enemy part,
-// and a run whose play state never moved (the menus did not reach the stage).
+// a run whose play state never moved (the menus did not reach the stage), and
+// a program that ended before it played the frames asked for.
+//
+// The random input can lose every life, reach the title and take its "end"
+// entry: the game then leaves by its own end, which is no finding. The runner
+// starts the program again (through the menus to the same stage) with the
+// random frames still to play, until every one has been played, and says at
+// which frames the game left so.
 //
 //   soak_runner [--frames N] [--stage S] [--difficulty D] [--seed N]
 //               [--stall SECONDS] [--keep] PROGRAM
@@ -31,6 +38,7 @@
 #include "game/shell/input.h"
 #include "game/shell/replay.h"
 #include "game/shell/save_files.h"
+#include "game/shell/title_scene.h"
 #include "tools/sampledata/input_script.h"
 
 namespace {
@@ -90,8 +98,10 @@ std::vector<u16> RandomInput(long long frames, unsigned seed) {
 
 struct Outcome {
     std::vector<std::string> findings;
-    std::string said;  // standard error
-    long long framesRun = 0;
+    std::string said;             // standard error, of every start
+    long long framesPlayed = 0;   // random frames played, of every start
+    std::vector<long long> ends;  // the frames at which a start left by the game's own end
+    long long lastFrame = 0;      // the last frame of the last start
 };
 
 // The "frame <n> <hash>" lines of the output.
@@ -108,6 +118,87 @@ std::vector<std::pair<long long, std::string>> Hashes(const std::string& out) {
     return hashes;
 }
 
+// The scene of the last "status <n> scene <s> ..." line (the program prints
+// one for its last frame too); -1 when there is none.
+int LastScene(const std::string& out) {
+    std::istringstream in(out);
+    std::string line, word, label;
+    long long frame = 0;
+    int scene = -1;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        int s = 0;
+        if (fields >> word >> frame >> label >> s && word == "status" && label == "scene") scene = s;
+    }
+    return scene;
+}
+
+// The settings and progress every start begins with: no boot dialog, a
+// window, every stage unlocked.
+void WriteSaveFiles(const fs::path& dir) {
+    ConfigData config = DefaultConfigData();
+    config.fullScreen = 0;
+    config.showBootDialog = 0;
+    WriteBytes(dir / "config.dat", EncodeConfigData(config));
+    SystemData progress = DefaultSystemData();
+    for (auto& row : progress.StageProgress)
+        for (u8& unlocked : row) unlocked = 1;
+    WriteBytes(dir / "system" / "system.dat", EncodeSystemData(progress));
+}
+
+// One start of the program: `words` of input, its output in out-<n>.txt and
+// err-<n>.txt. Waits for its end, or kills it as hung.
+struct Start {
+    int status = 0;
+    bool hung = false;
+    std::string out;
+    std::string err;
+};
+
+Start RunProgram(const Settings& settings, const fs::path& dir, int number, const std::vector<u16>& words) {
+    Start run;
+    WriteBytes(dir / "input.bin", InputScriptBytes(words));
+    const std::string out = "out-" + std::to_string(number) + ".txt";
+    const std::string err = "err-" + std::to_string(number) + ".txt";
+    const std::string command = "cd '" + dir.string() +
+                                "' && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+                                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
+                                "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ./tolvarin --headless --frames " +
+                                std::to_string(words.size()) + " --input input.bin --hash-every " +
+                                std::to_string(kHashEvery) + " --status-every " + std::to_string(kHashEvery) + " > " +
+                                out + " 2> " + err;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Watch the frames go by; a run that prints none for `stall` seconds hangs.
+    std::error_code ec;
+    std::size_t seen = 0;
+    auto lastProgress = std::chrono::steady_clock::now();
+    for (;;) {
+        if (waitpid(pid, &run.status, WNOHANG) == pid) break;
+        const std::size_t size = static_cast<std::size_t>(fs::file_size(dir / out, ec));
+        if (!ec && size != seen) {
+            seen = size;
+            lastProgress = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - lastProgress > std::chrono::duration<double>(settings.stall)) {
+            run.hung = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &run.status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    run.out = ReadText(dir / out);
+    run.err = ReadText(dir / err);
+    return run;
+}
+
+// The most starts of one run: each must play some of its random frames, so
+// this is reached only by a game that leaves by its own end over and over.
+constexpr int kMaxStarts = 100;
+
 Outcome RunOne(const Settings& settings, int stage, int difficulty, const fs::path& dir) {
     Outcome o;
     fs::remove_all(dir);
@@ -121,77 +212,76 @@ Outcome RunOne(const Settings& settings, int stage, int difficulty, const fs::pa
             fs::create_symlink(entry.path(), dir / file, ec);
         }
     }
-    ConfigData config = DefaultConfigData();
-    config.fullScreen = 0;
-    config.showBootDialog = 0;
-    WriteBytes(dir / "config.dat", EncodeConfigData(config));
-    SystemData progress = DefaultSystemData();
-    for (auto& row : progress.StageProgress)
-        for (u8& unlocked : row) unlocked = 1;
-    WriteBytes(dir / "system" / "system.dat", EncodeSystemData(progress));
 
-    std::vector<u16> words;
+    std::vector<u16> menus;
     std::string error;
-    if (!ParseInputScript(MenuScript(stage, difficulty), words, error)) {
+    if (!ParseInputScript(MenuScript(stage, difficulty), menus, error)) {
         o.findings.push_back("menu script: " + error);
         return o;
     }
-    const long long menuFrames = static_cast<long long>(words.size());
+    const long long menuFrames = static_cast<long long>(menus.size());
     const std::vector<u16> random = RandomInput(settings.frames, settings.seed * 97 + stage * 3 + difficulty);
-    words.insert(words.end(), random.begin(), random.end());
-    WriteBytes(dir / "input.bin", InputScriptBytes(words));
-
-    const std::string command = "cd '" + dir.string() +
-                                "' && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
-                                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
-                                "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ./tolvarin --headless --frames " +
-                                std::to_string(words.size()) + " --input input.bin --hash-every " +
-                                std::to_string(kHashEvery) + " > out.txt 2> err.txt";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    // Watch the frames go by; a run that prints none for `stall` seconds hangs.
-    int status = 0;
-    std::size_t seen = 0;
-    auto lastProgress = std::chrono::steady_clock::now();
+    // In the stage the play state moves nearly every frame; on the menus it
+    // stands still.
+    std::set<std::string> inPlay;
+    bool longEnough = false;  // a start that played far enough into its stage to tell
     bool hung = false;
-    for (;;) {
-        if (waitpid(pid, &status, WNOHANG) == pid) break;
-        const std::size_t size = static_cast<std::size_t>(fs::file_size(dir / "out.txt", ec));
-        if (!ec && size != seen) {
-            seen = size;
-            lastProgress = std::chrono::steady_clock::now();
-        } else if (std::chrono::steady_clock::now() - lastProgress > std::chrono::duration<double>(settings.stall)) {
-            hung = true;
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+    for (int number = 1; o.framesPlayed < settings.frames; ++number) {
+        if (number > kMaxStarts) {
+            o.findings.push_back("the game left by its own end " + std::to_string(kMaxStarts) + " times");
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    const auto hashes = Hashes(ReadText(dir / "out.txt"));
-    o.framesRun = hashes.empty() ? 0 : hashes.back().first;
-    o.said = ReadText(dir / "err.txt");
-    if (hung) {
-        o.findings.push_back("hang: no frame for " + std::to_string(static_cast<int>(settings.stall)) +
-                             " seconds after frame " + std::to_string(o.framesRun));
-    } else if (WIFSIGNALED(status)) {
-        o.findings.push_back(std::string("ended by signal ") + strsignal(WTERMSIG(status)));
-    } else if (WEXITSTATUS(status) != 0) {
-        o.findings.push_back("exit status " + std::to_string(WEXITSTATUS(status)));
+        // The menus to the stage, then the random frames still to play.
+        std::vector<u16> words = menus;
+        words.insert(words.end(), random.begin() + o.framesPlayed, random.end());
+        WriteSaveFiles(dir);
+        const Start run = RunProgram(settings, dir, number, words);
+        o.said += run.err;
+        const auto hashes = Hashes(run.out);
+        o.lastFrame = hashes.empty() ? 0 : hashes.back().first;
+        for (const auto& [frame, hash] : hashes) {
+            if (frame > menuFrames + 100) inPlay.insert(hash);
+        }
+        longEnough = longEnough || o.lastFrame > menuFrames + 10 * kHashEvery;
+        const long long asked = static_cast<long long>(words.size());
+        const std::string at = "after frame " + std::to_string(o.lastFrame) + " of " + std::to_string(asked) +
+                               (number > 1 ? " (start " + std::to_string(number) + ")" : "");
+        if (run.hung) {
+            hung = true;
+            o.findings.push_back("hang: no frame for " + std::to_string(static_cast<int>(settings.stall)) +
+                                 " seconds " + at);
+            break;
+        }
+        if (WIFSIGNALED(run.status)) {
+            o.findings.push_back(std::string("ended by signal ") + strsignal(WTERMSIG(run.status)) + " " + at);
+            break;
+        }
+        if (WEXITSTATUS(run.status) != 0) {
+            o.findings.push_back("exit status " + std::to_string(WEXITSTATUS(run.status)) + " " + at);
+            break;
+        }
+        if (o.lastFrame >= asked) {
+            o.framesPlayed = settings.frames;
+            break;
+        }
+        const int scene = LastScene(run.out);
+        if (scene != kSceneProgramEnd) {
+            o.findings.push_back("the program ended " + at + " without the game's own end (its last scene was " +
+                                 std::to_string(scene) + ")");
+            break;
+        }
+        if (o.lastFrame <= menuFrames) {
+            o.findings.push_back("the game left by its own end during the menus, " + at);
+            break;
+        }
+        // The title's "end" entry: play on from a new start.
+        o.ends.push_back(o.lastFrame);
+        o.framesPlayed += o.lastFrame - menuFrames;
     }
     for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:", "part pool"}) {
         if (o.said.find(report) != std::string::npos) o.findings.push_back(std::string("said \"") + report + "\"");
     }
-    // In the stage the play state moves nearly every frame; on the menus it
-    // stands still.
-    std::set<std::string> inPlay;
-    for (const auto& [frame, hash] : hashes) {
-        if (frame > menuFrames + 100) inPlay.insert(hash);
-    }
-    if (!hung && o.framesRun > menuFrames + 10 * kHashEvery && inPlay.size() < 3) {
+    if (!hung && longEnough && inPlay.size() < 3) {
         o.findings.push_back("the play state never moved: the menus did not reach the stage");
     }
     return o;
@@ -250,7 +340,21 @@ int main(int argc, char** argv) {
             const Outcome o = RunOne(settings, stage, difficulty, dir);
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             ++runs;
-            std::printf("stage %d, difficulty %d: %lld frames in %.0f s: %s\n", stage, difficulty, o.framesRun, seconds,
+            // Which way the starts before the last one left: by the game's own end.
+            std::string ends;
+            for (std::size_t k = 0; k < o.ends.size(); ++k) {
+                ends += std::string(k == 0                   ? ""
+                                    : k + 1 == o.ends.size() ? " and "
+                                                             : ", ") +
+                        "frame " + std::to_string(o.ends[k]) + " of start " + std::to_string(k + 1);
+            }
+            if (!ends.empty()) {
+                ends = " in " + std::to_string(o.ends.size() + 1) +
+                       " starts (the game left by its own end, the title's \"end\" entry, after " + ends +
+                       "; started again each time)";
+            }
+            std::printf("stage %d, difficulty %d: %lld of %lld frames%s in %.0f s: %s\n", stage, difficulty,
+                        o.framesPlayed, settings.frames, ends.c_str(), seconds,
                         o.findings.empty() ? "nothing found" : "FOUND");
             for (const std::string& f : o.findings) std::printf("  %s\n", f.c_str());
             if (!o.findings.empty()) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,55 @@ TEST_F(LagArchiveTest, CheckArchiveRefusesMissingEmptyAndDamagedFiles) {
     const LagResult missing = LagCheckArchive((dir_.path() / "absent.dat").c_str(), "vsk9.dat");
     EXPECT_EQ(missing.status, LagStatus::kCannotOpen);
     EXPECT_EQ(missing.message, "vsk9.dat: cannot open: No such file or directory");
+}
+
+// An entry whose width or height was made smaller than its data passes the
+// check (it loads, and shows what its size covers) with a note naming it and
+// the sizes; entries whose data fits their size say nothing, compressed ones
+// of data that does not compress too.
+TEST_F(LagArchiveTest, CheckArchiveNotesEntriesWhoseSizeDoesNotFitTheirData) {
+    // "noise" is stored compressed though it does not compress.
+    LagWriteEntry noise = Entry("noise", 16, 16, 5);
+    std::mt19937 random(3);
+    for (u8& b : noise.pixels) b = static_cast<u8>(random());
+    const std::vector<u8> good = LagBuildArchive({Entry("raw", 4, 4, 1), Entry("packed", 64, 64, 5), noise});
+    const std::size_t packedAt = 8 + 32 + 4 * 4 * 4;
+    const u32 packedStored = static_cast<u32>(good[packedAt + 28] | (good[packedAt + 29] << 8) |
+                                              (good[packedAt + 30] << 16) | (good[packedAt + 31] << 24));
+    std::vector<u8> packedNarrow = good;
+    PutU32(packedNarrow, packedAt + 16, 1);  // "packed"'s width
+    std::vector<u8> rawShort = good;
+    PutU32(rawShort, 8 + 20, 3);  // "raw"'s height
+    struct Case {
+        const char* what;
+        std::vector<u8> bytes;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {"sizes that fit", good, {}},
+        {"a compressed entry's width made 1",
+         packedNarrow,
+         {"vsk9.dat: entry \"packed\": its " + std::to_string(packedStored) +
+          " stored bytes are more than its 1 x 64 pixels take (at most 290 compressed); its size may be wrong, and "
+          "the picture shows only what that size covers"}},
+        {"an entry's height made smaller",
+         rawShort,
+         {"vsk9.dat: entry \"raw\": its 64 stored bytes are more than its 4 x 3 pixels take (48); its size may be "
+          "wrong, and the picture shows only what that size covers"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Write(c.bytes);
+        std::vector<std::string> notes;
+        const LagResult r = LagCheckArchive(path.c_str(), "vsk9.dat", &notes);
+        EXPECT_TRUE(r.ok()) << r.message;
+        EXPECT_EQ(notes, c.notes);
+        // The entries load as before.
+        for (const char* name : {"raw", "packed", "noise"}) {
+            Image image;
+            EXPECT_EQ(image.ImageLoadLag(path.c_str(), name, nullptr), nullptr) << name;
+        }
+    }
 }
 
 // --- pixel layouts ---

@@ -176,3 +176,16 @@ TEST(LzssEncode, RoundTripsAssortedData) {
 }
 
 }  // namespace
+
+// No stream the encoder makes is longer than the bound a check of stored
+// sizes uses, even for data that does not compress.
+TEST(LzssEncode, NeverLongerThanTheLongestStreamOfItsSize) {
+    std::mt19937 random(11);
+    for (std::size_t size : {1u, 2u, 7u, 8u, 9u, 17u, 100u, 4096u, 65537u}) {
+        std::vector<u8> noise(size);
+        for (auto& b : noise) b = static_cast<u8>(random());
+        EXPECT_LE(LzssEncode(noise.data(), noise.size()).size(), LzssMaxEncodedSize(size)) << size;
+    }
+    EXPECT_EQ(LzssMaxEncodedSize(8), 8u + 1u + 2u);
+    EXPECT_EQ(LzssMaxEncodedSize(9), 9u + 2u + 2u);
+}

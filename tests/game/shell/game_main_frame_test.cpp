@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,11 @@
 #include "engine/graphics/device.h"
 #include "engine/graphics/surface.h"
 #include "engine/graphics/texture.h"
+#include "engine/image/lzss.h"
 #include "game/shell/game_main.h"
 #include "game/shell/save_files.h"
 #include "platform/gfx/device.h"
+#include "tests/support/faults.h"
 #include "tests/support/golden.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
@@ -217,22 +220,27 @@ TEST(HeadlessRunner, SavesTheBackBufferAfterTheFramesAskedFor) {
 
 // A screenshot that cannot be written is said, the run plays on to its end,
 // and its exit status says it failed (a script waiting for the pictures must
-// not take the run for a success).
+// not take the run for a success). What the failed write began is removed: no
+// empty or cut picture is left under its name.
 TEST(HeadlessRunner, AScreenshotThatCannotBeWrittenFailsTheRun) {
     struct Case {
         const char* what;
         std::function<void(const fs::path& shots)> prepare;
         const char* reason;
+        unsigned long long room = 0;  // bytes a file of the run may hold; 0: no limit
     };
     const Case cases[] = {
         {"a file where the folder should be", [](const fs::path& shots) { std::ofstream(shots) << "a file"; },
          "Not a directory"},
-        {"a full disk",
+        {"a full device",
          [](const fs::path& shots) {
              fs::create_directory(shots);
              fs::create_symlink("/dev/full", ScreenshotPath(shots.string(), 2));
          },
          "No space left on device"},
+        // Room for the save files the start writes (960 bytes at most), not
+        // for the picture (some 20 KB).
+        {"a disk that fills up", [](const fs::path&) {}, "File too large", 4096},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -240,14 +248,51 @@ TEST(HeadlessRunner, AScreenshotThatCannotBeWrittenFailsTheRun) {
         testing_support::ProgramFolder folder;
         const fs::path shots = folder.dir() / "shots";
         c.prepare(shots);
-        const testing_support::ProgramResult r = folder.Run(
-            {"--frames", "3", "--hash-every", "1", "--screenshot-at", "2", "--screenshot-dir", shots.string()});
+        const fs::path shot = ScreenshotPath(shots.string(), 2);
+        const bool device = fs::is_symlink(shot);
+        testing_support::ProgramResult r;
+        {
+            // The program inherits the limit.
+            std::optional<testing_support::FileSizeLimit> limit;
+            if (c.room != 0) limit.emplace(c.room);
+            r = folder.Run(
+                {"--frames", "3", "--hash-every", "1", "--screenshot-at", "2", "--screenshot-dir", shots.string()});
+        }
         EXPECT_EQ(r.exitCode, 1) << r;
-        EXPECT_NE(r.err.find("cannot write the screenshot " + ScreenshotPath(shots.string(), 2) + ": " + c.reason),
-                  std::string::npos)
-            << r;
+        EXPECT_NE(r.err.find("cannot write the screenshot " + shot.string() + ": " + c.reason), std::string::npos) << r;
         EXPECT_EQ(testing_support::ParseFrameHashes(r.out).size(), 3u) << r;
+        EXPECT_EQ(fs::exists(fs::symlink_status(shot)), device) << r;
     }
+}
+
+// An image entry whose width no longer fits its data (here the first entry of
+// vsk1.dat, "black", made 1 pixel wide) passes the start's check with one line
+// naming the archive and the entry, and the game plays as before.
+TEST(HeadlessRunner, AnImageEntryWhoseSizeDoesNotFitItsDataIsSaid) {
+    const std::vector<std::string> args = {"--no-draw", "--frames", "30", "--hash-every", "1"};
+    testing_support::ProgramFolder plain;
+    const testing_support::ProgramResult before = plain.Run(args);
+    ASSERT_EQ(before.exitCode, 0) << before;
+    testing_support::ProgramFolder folder;
+    const fs::path archive = folder.dir() / "vsk1.dat";
+    std::vector<std::uint8_t> bytes = testing_support::ReadWholeFile(archive);
+    ASSERT_GT(bytes.size(), 8u + 32u);
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + 8), "black");
+    const std::uint32_t stored = bytes[36] | (bytes[37] << 8) | (bytes[38] << 16) | (bytes[39] << 24);
+    const std::uint32_t height = bytes[28] | (bytes[29] << 8) | (bytes[30] << 16) | (bytes[31] << 24);
+    bytes[24] = 1;  // the width, 256 before
+    bytes[25] = bytes[26] = bytes[27] = 0;
+    // The folder's archives are links to the build's: replace, never edit.
+    fs::remove(archive);
+    testing_support::WriteWholeFile(archive, bytes);
+    const testing_support::ProgramResult r = folder.Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(r.err, "tolvarin: the image archive " + archive.string() + ": entry \"black\": its " +
+                         std::to_string(stored) + " stored bytes are more than its 1 x " + std::to_string(height) +
+                         " pixels take (at most " + std::to_string(LzssMaxEncodedSize(16ull * height)) +
+                         " compressed); its size may be wrong, and the picture shows only what that size covers\n")
+        << r;
+    EXPECT_EQ(r.out, before.out);
 }
 
 TEST(Screenshots, FileNamesCarryTheFrameNumber) {

@@ -210,8 +210,9 @@ TEST(Ranking, ScoresBeyondWhatARunMakesAreNotUsed) {
         u32 value;
         const char* says;  // the field named, null when the file is read
     } cases[] = {
-        {ScoreOffset(2, 3), kMaxRunScore, nullptr},
-        {ScoreOffset(2, 3), kMaxRunScore + 1, "score[2][3] is "},
+        // At the top, where the places stay in order.
+        {ScoreOffset(2, 0), kMaxRunScore, nullptr},
+        {ScoreOffset(2, 0), kMaxRunScore + 1, "score[2][0] is "},
         {BestOffset(1, 4), kMaxStageScore, nullptr},
         {BestOffset(1, 4), 0xFFFFFFFFu, "bestStageScore[1][4] is "},
     };
@@ -231,5 +232,48 @@ TEST(Ranking, ScoresBeyondWhatARunMakesAreNotUsed) {
         EXPECT_NE(status.message.find("ranking.dat"), std::string::npos) << status.message;
         EXPECT_NE(status.message.find(c.says + std::to_string(c.value)), std::string::npos) << status.message;
         EXPECT_EQ(ReadAll(file), bytes);  // left as it is
+    }
+}
+
+// A ranking whose places are out of order is not one the game wrote, but
+// nothing in it is beyond a run: it is used as it is, with one note naming the
+// first place out of order (after the note of a short file, on the same line).
+TEST(Ranking, ScoresOutOfOrderAreSaidAndUsedAsTheyAre) {
+    testing_support::TempDir dir;
+    const fs::path file = dir.path() / "ranking.dat";
+    struct Case {
+        const char* what;
+        void (*change)(RankingTable&);
+        std::size_t size;
+        std::string note;
+    };
+    const std::string name = "\"" + file.string() + "\"";
+    const Case cases[] = {
+        {"in order, with ties", [](RankingTable& t) { t.score[1][4] = t.score[1][3]; }, 960, ""},
+        {"a place above the one before it", [](RankingTable& t) { t.score[1][3] = 900; }, 960,
+         name + ": the scores are out of order (score[1][3] 900 is above score[1][2] 800); the ranking is used as "
+                "it is"},
+        {"the last place above the one before it", [](RankingTable& t) { t.score[2][9] = 250; }, 960,
+         name + ": the scores are out of order (score[2][9] 250 is above score[2][8] 200); the ranking is used as "
+                "it is"},
+        {"short, and out of order", [](RankingTable& t) { t.score[0][1] = 2000; }, 608,
+         name + " is short (608 of 960 bytes); the rest of the ranking was not read; the scores are out of order "
+                "(score[0][1] 2000 is above score[0][0] 1000); the ranking is used as it is"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RankingTable written = DefaultRankingTable();
+        c.change(written);
+        std::vector<u8> bytes = EncodeRankingTable(written);
+        bytes.resize(c.size);
+        WriteAll(file, bytes);
+        RankingTable t = DefaultRankingTable();
+        const FileStatus status = LoadRankingFile(file.string(), t);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status.message, c.note);
+        if (c.size == 960) {
+            EXPECT_EQ(EncodeRankingTable(t), EncodeRankingTable(written));
+        }
+        EXPECT_EQ(ReadAll(file), bytes);
     }
 }

@@ -105,36 +105,99 @@ TEST_F(SaveFaults, EverySaveReportsTheFaultAndKeepsThePreviousFile) {
     }
 }
 
-// A disk that really is full: the temporary file is the full device.
-TEST_F(SaveFaults, ARealFullDeviceFailsTheSaveAndKeepsTheFile) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    ASSERT_TRUE(SaveConfig());
-    const std::vector<u8> good = ReadAll("config.dat");
-    g_ConfigData.showTalk = 0;
-    fs::create_symlink("/dev/full", "config.dat.tmp");
-    testing::internal::CaptureStderr();
-    const FileStatus failed = SaveConfig();
-    testing::internal::GetCapturedStderr();
+// A disk that really fills up during the write (the process's file size
+// limit makes the system's own write fail once part of the file is written):
+// the save fails with the system's reason, the partial temporary file goes,
+// and the next save is made.
+TEST_F(SaveFaults, AWriteThatRunsOutOfRoomFailsTheSaveAndKeepsTheFile) {
+    ASSERT_TRUE(SaveRanking());
+    const std::vector<u8> good = ReadAll("system/ranking.dat");
+    g_RankingTable.score[0][0] += 1;
+    FileStatus failed;
+    {
+        testing_support::FileSizeLimit limit(good.size() / 2);
+        failed = SaveRanking();
+    }
     EXPECT_FALSE(failed);
-    EXPECT_NE(failed.message.find("No space left on device"), std::string::npos) << failed.message;
-    EXPECT_EQ(ReadAll("config.dat"), good);
-    EXPECT_FALSE(fs::is_symlink("config.dat.tmp"));
-    EXPECT_TRUE(SaveConfig());
+    EXPECT_EQ(failed.message, "cannot save \"system/ranking.dat\": File too large; the old file is unchanged");
+    EXPECT_EQ(ReadAll("system/ranking.dat"), good);
+    EXPECT_FALSE(fs::exists(fs::symlink_status("system/ranking.dat.tmp")));
+    EXPECT_TRUE(SaveRanking());
+    EXPECT_NE(ReadAll("system/ranking.dat"), good);
 }
 
-// A FIFO under the temporary file's name fails the save at once instead of
-// waiting for a reader.
-TEST_F(SaveFaults, AFifoUnderTheTemporaryNameFailsTheSaveAtOnce) {
-    ASSERT_TRUE(SaveConfig());
-    const std::vector<u8> good = ReadAll("config.dat");
-    ASSERT_EQ(mkfifo("config.dat.tmp", 0644), 0);
-    g_ConfigData.showTalk = 0;
-    testing::internal::CaptureStderr();
-    const FileStatus failed = SaveConfig();
-    testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(failed);
-    EXPECT_NE(failed.message.find("config.dat"), std::string::npos) << failed.message;
-    EXPECT_EQ(ReadAll("config.dat"), good);
+// Whatever is found under a save's temporary name, the save writes a new file
+// of its own: it never writes through a link or into a file that is there.
+// A regular file there is what an interrupted save leaves (or a hard link to
+// another file): it is replaced, the other file untouched. Anything else was
+// not made by a save: the save fails, saying what is under which name, and
+// leaves it, the file it points to and the old save file as they are; once it
+// is gone the next save is made.
+TEST_F(SaveFaults, WhatIsUnderTheTemporaryNameIsNeverWrittenInto) {
+    struct InTheWay {
+        const char* what;
+        std::function<void(const std::string& tmp)> make;
+        const char* kind;  // null: the save is made
+    };
+    const InTheWay cases[] = {
+        {"a link to another file", [](const std::string& tmp) { fs::create_symlink(fs::absolute("victim"), tmp); },
+         "a symbolic link"},
+        {"a link to a full device", [](const std::string& tmp) { fs::create_symlink("/dev/full", tmp); },
+         "a symbolic link"},
+        {"a link to nothing", [](const std::string& tmp) { fs::create_symlink(fs::absolute("nothing"), tmp); },
+         "a symbolic link"},
+        {"a FIFO", [](const std::string& tmp) { ASSERT_EQ(mkfifo(tmp.c_str(), 0644), 0); }, "a FIFO"},
+        {"a folder",
+         [](const std::string& tmp) {
+             fs::create_directory(tmp);
+             std::ofstream(fs::path(tmp) / "kept") << "kept";
+         },
+         "a folder"},
+        {"a hard link to another file", [](const std::string& tmp) { fs::create_hard_link("victim", tmp); }, nullptr},
+        {"a save's leftover", [](const std::string& tmp) { std::ofstream(tmp) << "half a save"; }, nullptr},
+    };
+    const std::vector<u8> victim = {'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'};
+    for (const SaveKind& save : Saves()) {
+        for (const InTheWay& c : cases) {
+            SCOPED_TRACE(std::string(save.name) + ", " + c.what);
+            const std::string tmp = std::string(save.file) + ".tmp";
+            std::ofstream("victim", std::ios::binary)
+                .write(reinterpret_cast<const char*>(victim.data()), static_cast<std::streamsize>(victim.size()));
+            ASSERT_TRUE(save.save());
+            const std::vector<u8> good = ReadAll(save.file);
+            save.change();
+            c.make(tmp);
+            testing::internal::CaptureStderr();
+            const FileStatus saved = save.save();
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(ReadAll("victim"), victim);
+            EXPECT_FALSE(fs::exists("nothing"));
+            EXPECT_FALSE(fs::is_symlink(save.file));
+            if (c.kind == nullptr) {
+                EXPECT_TRUE(saved) << saved.message;
+                EXPECT_NE(ReadAll(save.file), good);
+                EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
+            } else {
+                EXPECT_FALSE(saved);
+                EXPECT_EQ(saved.message, "cannot save \"" + std::string(save.file) + "\": its temporary file \"" + tmp +
+                                             "\" is " + c.kind +
+                                             ", not a file a save left; it is left as it is (remove it for the save "
+                                             "to be made); the old file is unchanged");
+                EXPECT_EQ(ReadAll(save.file), good);
+                EXPECT_TRUE(fs::exists(fs::symlink_status(tmp)));
+                if (fs::is_directory(fs::symlink_status(tmp))) {
+                    EXPECT_EQ(ReadAll(fs::path(tmp) / "kept"), (std::vector<u8>{'k', 'e', 'p', 't'}));
+                }
+                // Mended: the next save is made.
+                fs::remove_all(tmp);
+                testing::internal::CaptureStderr();
+                EXPECT_TRUE(save.save());
+                testing::internal::GetCapturedStderr();
+                EXPECT_NE(ReadAll(save.file), good);
+            }
+            fs::remove("victim");
+        }
+    }
 }
 
 // Saving a replay makes a new file: under a fault none appears, the replays

@@ -72,6 +72,36 @@ TEST_F(SaveFilesTest, ShortConfigReadsAsFarAsItGoes) {
     EXPECT_EQ(ReadAll("config.dat").size(), 6u);
 }
 
+// A file shorter than its size is said in one line naming it and how much it
+// holds; it is read as far as it goes, as above.
+TEST_F(SaveFilesTest, AShortFileIsSaid) {
+    struct Case {
+        const char* file;
+        std::size_t size;
+        void (*load)();
+        const char* says;
+    };
+    const Case cases[] = {
+        {"config.dat", 6, LoadConfig,
+         "tolvarin: \"config.dat\" is short (6 of 84 bytes); the rest of the settings reads as zeros\n"},
+        {"config.dat", 0, LoadConfig,
+         "tolvarin: \"config.dat\" is short (0 of 84 bytes); the rest of the settings reads as zeros\n"},
+        {"system/system.dat", 223, LoadSystemData,
+         "tolvarin: \"system/system.dat\" is short (223 of 224 bytes); the rest of the progress reads as zeros\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ", " + std::to_string(c.size) + " bytes");
+        std::vector<u8> bytes = std::string(c.file) == "config.dat" ? EncodeConfigData(DefaultConfigData())
+                                                                    : EncodeSystemData(DefaultSystemData());
+        bytes.resize(c.size);
+        WriteAll(c.file, bytes);
+        testing::internal::CaptureStderr();
+        c.load();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.says);
+        EXPECT_EQ(ReadAll(c.file), bytes);
+    }
+}
+
 TEST_F(SaveFilesTest, RoundTripsEveryField) {
     ConfigData c = DefaultConfigData();
     c.fullScreen = 0;
