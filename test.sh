@@ -3,8 +3,8 @@
 # demonstration replay and runs every test through ctest. --asan builds and
 # tests with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/
 # instead; --clang builds with clang in build-clang/ and runs every test but
-# the drawing-heavy ones (golden frames and the in-process runners, which draw
-# every frame).
+# the drawing-heavy ones (the suites of golden frames and the in-process
+# runners, which draw every frame).
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
@@ -28,7 +28,9 @@ elif [ "${1:-}" = "--clang" ]; then
   # recorded outcomes stay in.
   in_process='CarryOverRunner|CastleRunner|EnemyRunner|LastBossRunner|LastStageRunner|PlayRunner|ProgramRunner'
   in_process+='|PlayerRunner|Stage2BossRunner|Stage4BossRunner|TalkRunner'
-  tests=(-E "Golden|(^|/)($in_process|FirstStageRun|NoDrawOption|DrawThreadsOption)\.")
+  golden='CastleGoldenTest|EnemyDrawGoldenTest|OverlayGoldenTest|PlayGoldenTest|Stage3LooksGoldenTest|Stage4GoldenTest'
+  golden+='|Stage5GoldenRunner'
+  tests=(-E "(^|/)($golden|$in_process|FirstStageRun|NoDrawOption|DrawThreadsOption)\.")
 fi
 tolvarin_setup "$dir" "${extra[@]}"
 tolvarin_build "$dir"
