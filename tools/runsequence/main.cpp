@@ -119,7 +119,6 @@ struct Task {
     i32 stage = 0;
     i32 pauseAt = 0;     // play frames before T (quit, retry, the quit after a continue)
     i32 demoFrames = 0;  // frames of the demonstration before Z ends it
-    i32 replay = -1;     // the playback: index into the replays saved so far (-1: the last)
     bool quitPlayback = false;
 };
 
@@ -203,12 +202,10 @@ void NextTask() {
     g_wait = 0;
 }
 
-// The replay an item plays: its list entry in the replay browser.
+// The replay an item plays (a playback among the runs plays the last saved).
 std::string PlaybackFile(const Task& t, const Progress& p) {
     if (t.kind == Kind::kCheckAll) return g_saved[static_cast<std::size_t>(p.checkIndex)];
-    if (g_saved.empty()) return "";
-    if (t.replay < 0 || static_cast<std::size_t>(t.replay) >= g_saved.size()) return g_saved.back();
-    return g_saved[static_cast<std::size_t>(t.replay)];
+    return g_saved.empty() ? "" : g_saved.back();
 }
 
 i32 ListIndexOf(const std::string& file) {
@@ -555,7 +552,6 @@ void MakeTasks(Choices& c) {
     {
         Task t;
         t.kind = Kind::kPlayback;
-        t.replay = -1;
         t.quitPlayback = c.Chance(50);
         t.pauseAt = 100 + c.Below(1000);
         pool.push_back({t});

@@ -62,7 +62,8 @@ Plan ReadPlan(const fs::path& file) {
         } else if (kind == "run" || kind == "playback" || kind == "demo") {
             PlanItem item;
             item.kind = kind;
-            if (kind == "run") words >> item.start;  // the run's number
+            std::string number;  // a run's number
+            if (kind == "run") words >> number;
             if (kind == "playback") words >> item.replay;
             std::string key;
             while (words >> key) {
