@@ -1,5 +1,6 @@
 #include "game/shell/result_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -210,7 +211,7 @@ void DrawScoresPanel() {
     const i32 cx = ResultPanelX(g_Result.ResultPanelOffsets[kResultPanelScores]);
     DrawSprite(g_Result.images.result3, {cx - 200, 88, cx + 200, 408}, {0, 0, 399, 319}, kWhite);
     const DigitRow digits = ResultDigits(cx + 91, 7);
-    for (i32 s = 0; s < kPlayableStages; ++s) {
+    for (i32 s = 0; s < std::min(kPlayableStages, kResultStageRows); ++s) {
         const i32 y = 118 + 40 * s;
         DrawSprite(result, {cx - 170, y, cx - 10, y + 40}, {0, 270 + 40 * s, 159, 309 + 40 * s}, kWhite);
         DrawDigitRow(digits, static_cast<i32>(g_PlayRecord.stageScore[static_cast<std::size_t>(s)]), y + 8);

@@ -30,6 +30,10 @@ enum ResultPanel : i32 {
 
 // Places 0..4 of a table ask for a name.
 constexpr i32 kResultNamedPlaces = 5;
+// The stage rows of the score panel: its picture has room and labels for five
+// between its title and its total. A stage after the fifth has no row; the
+// total counts every stage.
+constexpr i32 kResultStageRows = 5;
 
 struct ResultImages {
     Texture* name = nullptr;      // "name": characters
