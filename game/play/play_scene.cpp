@@ -480,13 +480,20 @@ void EndPlayScene() {
     } else if (g.PlayEndKind == kPlayEndRetry) {
         next = kScenePlay;
         StartPlayRun();
+        g.Continues = 3;
         if (IsNormalPlay()) {
             ResetPlayerState(0);
             if (g.StartKind == kStartFullRun || g.StartKind == kStartMenuRun) g.StageIndex = 0;
+            g.StoryFlags.fill(0);
+            ClearStageRanks(g_PlayRecord);
+        } else {
+            // A playback's retry plays its stage again as the replay holds
+            // it, as a playback started at this stage would: the ranks and
+            // the story flags of the stages before it stay the file's (the
+            // stage's load clears its own and the later ones'), and the score
+            // is the file's up to it.
+            P().RunScore = static_cast<i32>(ScoreBeforeStage(g_PlayRecord.stageScore, g.StageIndex));
         }
-        g.Continues = 3;
-        g.StoryFlags.fill(0);
-        ClearStageRanks(g_PlayRecord);
     }
     ChangeScene(next);
 }

@@ -111,6 +111,12 @@ u16 PlayRecordInputWord(const PlayRecord& record, i32 stage, i64 frame) {
     return stream[static_cast<std::size_t>(frame)];
 }
 
+u32 ScoreBeforeStage(const StageArray<u32>& stageScore, i32 stage) {
+    u32 total = 0;
+    for (i32 s = 0; s < stage && s < kPlayableStages; ++s) total += stageScore[static_cast<std::size_t>(s)];
+    return total;
+}
+
 u32 ComputeResultScore(const PlayRecord& record) {
     u32 total = 0;
     for (int s = 0; s < kPlayableStages; ++s) total += record.stageScore[s];
@@ -462,8 +468,7 @@ ReplayPlaybackStart PrepareReplayPlayback(const ReplayHeader& header, i32 stageI
     start.StageIndex = ClampTo<i32>(stageIndex, 0, kPlayableStages - 1);
     start.GameMode = kGameModeReplay;
     start.StoryFlags = header.storyFlags;
-    start.RunScore = 0;
-    for (i32 s = 0; s < start.StageIndex; ++s) start.RunScore += header.stageScore[s];
+    start.RunScore = ScoreBeforeStage(header.stageScore, start.StageIndex);
     return start;
 }
 

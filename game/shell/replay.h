@@ -89,6 +89,9 @@ void AppendInputWord(PlayRecord& record, i32 stage, u16 word);
 u16 PlayRecordInputWord(const PlayRecord& record, i32 stage, i64 frame);
 // ResultScore: the sum of the stage scores of stages 0..4.
 u32 ComputeResultScore(const PlayRecord& record);
+// The sum of the stage scores of the stages before `stage`: the run's score
+// as that stage begins.
+u32 ScoreBeforeStage(const StageArray<u32>& stageScore, i32 stage);
 
 // The 716-byte file header, field for field.
 struct ReplayHeader {

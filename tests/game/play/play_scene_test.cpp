@@ -21,6 +21,7 @@
 #include "game/play/state_hash.h"
 #include "game/shell/game_math.h"
 #include "game/shell/game_state.h"
+#include "game/shell/input.h"
 #include "tests/game/play/play_fixture.h"
 
 using play_test::CallTrace;
@@ -607,6 +608,65 @@ TEST_F(PlayFixture, RetryRestartsAFullRunFromTheFirstStageAndAStageSelectRunInPl
         EXPECT_EQ(Player().lives, 3);
         EXPECT_EQ(Player().RunScore, 0);
     }
+}
+
+// A playback's retry starts its stage as a playback started at that stage
+// does, whatever the retried attempt changed: the file's ranks (which choose
+// the third stage's first phase), the story flags of the stages before it and
+// the run's score up to it give the first frame the same state.
+TEST_F(PlayFixture, APlaybacksRetryStartsItsStageAsAPlaybackStartedThere) {
+    const ResetPlayerStateFn saved = ResetPlayerStateHook;
+    ResetPlayerStateHook = ResetPlayerFromShell;
+    constexpr i32 kStage = 2;
+    ReplayHeader header;
+    header.Difficulty = 1;
+    header.StartKind = kStartFullRun;
+    PlayRecord record;
+    const u32 scores[] = {12000, 34000, 5000};
+    const u32 ranks[] = {1, 2, 3};  // 1 + 2 is odd: the third stage opens with phase 15
+    for (i32 s = 0; s <= kStage; ++s) {
+        header.played[s] = record.played[s] = 1;
+        header.stageScore[s] = record.stageScore[s] = scores[s];
+        header.stageRank[s] = record.stageRank[s] = ranks[s];
+        record.livesAtStart[s] = 2;
+        record.seed[s] = 1234u + static_cast<u32>(s);
+    }
+    record.input[kStage].assign(200, kInputZ);
+    const StageRules& rules = StageRulesOf(kStage);
+    ASSERT_LT(0, rules.storyFirst);
+    header.storyFlags[0] = 1;                     // the first stage's
+    header.storyFlags[rules.storyFirst - 1] = 1;  // a stage's before it
+    header.storyFlags[rules.storyFirst] = 1;      // its own, cleared by its load
+
+    // The stage's first frame: its load, its drawing and its first step.
+    const auto firstFrame = [] {
+        ASSERT_EQ(CurrentScene, kScenePlay);
+        SceneInitRequest = 1;
+        Frame(0);
+    };
+    ResetPlayer(0);
+    g_PlayRecord = record;
+    ApplyReplayPlaybackStart(PrepareReplayPlayback(header, kStage));
+    firstFrame();
+    const std::string fresh = StateHashPartsText();
+    ASSERT_EQ(g_GameState.StageScriptPhase, 15);
+    EXPECT_EQ(Player().RunScore, 46000);
+
+    // The attempt flies, takes points, sets one of the stage's flags and holds
+    // the gun, then is retried from the pause menu.
+    for (int i = 0; i < 60; ++i) Frame(0);
+    ASSERT_EQ(CurrentScene, kScenePlay);
+    Player().RunScore += 777;
+    g_GameState.StoryFlags[rules.storyFirst + 1] = 1;
+    g_GameState.PlayEndKind = kPlayEndRetry;
+    EndPlayScene();
+    firstFrame();
+    EXPECT_EQ(g_GameState.StageScriptPhase, 15);
+    EXPECT_EQ(Player().RunScore, 46000);
+    EXPECT_EQ(g_GameState.StoryFlags[0], 1);
+    EXPECT_EQ(g_GameState.StoryFlags[rules.storyFirst - 1], 1);
+    EXPECT_EQ(StateHashPartsText(), fresh);
+    ResetPlayerStateHook = saved;
 }
 
 // Every start of a run (the shell's new run: a new game, a stage select, the
