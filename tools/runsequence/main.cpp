@@ -11,7 +11,8 @@
 // gun held, a continue declined or taken, quit from the pause menu, a retry,
 // a stage cleared). Their order, difficulties, stages and moves come from the
 // seed. The replays the result scene saves are then played from the replay
-// browser one by one. Played again by the game program from the words, the
+// browser one by one, the first of them retried once from its pause menu and
+// played again from its stage's start. Played again by the game program from the words, the
 // same things happen on the same frames: the plan's frame numbers are those
 // of the program's --hash-every lines, and its checkpoints are state hashes.
 //
@@ -24,14 +25,14 @@
 //                 with Z, its replay saved)
 // The plan, one line each:
 //   run <n> start <way> end <way> difficulty <d> stage <s> frames <first> <last> replay <file|->
-//   playback <file> stage <s> frames <first> <last> end <way>
+//   playback <file> stage <s> frames <first> <last> end <played|quit|retry>
 //   demo frames <first> <last>
 //   hash <frame> <16 hex digits>   (the state hash after the first and last frame of each item)
 //   frames <n>                     (the words written)
 // An item's frames run from its first frame in a play scene to its last in a
-// play scene or a stage report (a playback quit from its pause menu and the
-// demonstration ended by Z: to the last before the pause opened or the stage
-// began to close).
+// play scene or a stage report (a playback quit or retried from its pause menu
+// and the demonstration ended by Z: to the last before the pause opened or
+// the stage began to close).
 // Exit status 0, or 1 when the sequence could not be played to its end (a run
 // that never ended: the plan says so), 2 for a bad command line.
 #include <algorithm>
@@ -120,6 +121,7 @@ struct Task {
     i32 pauseAt = 0;     // play frames before T (quit, retry, the quit after a continue)
     i32 demoFrames = 0;  // frames of the demonstration before Z ends it
     bool quitPlayback = false;
+    bool retryPlayback = false;  // kCheckAll: the first replay's playback is retried once at pauseAt
 };
 
 struct Settings {
@@ -182,6 +184,7 @@ struct Progress {
     End actualEnd = End::kDieHeld;
     i32 checkIndex = 0;  // kCheckAll: the replay being played
     i32 playbackStage = 0;
+    bool retried = false;  // a playback that began again from its pause menu's retry
 };
 Progress g_progress;
 
@@ -200,6 +203,12 @@ void NextTask() {
     g_progress = Progress{};
     g_progress.replaysBefore = ReplayFiles();
     g_wait = 0;
+}
+
+// A playback that its pause menu is to retry: the first of the replays
+// played one by one at the end, once.
+bool RetryingPlayback(const Task& t, const Progress& p) {
+    return t.kind == Kind::kCheckAll && t.retryPlayback && p.checkIndex == 0 && !p.retried;
 }
 
 // The replay an item plays (a playback among the runs plays the last saved).
@@ -313,14 +322,14 @@ u16 PlayWordFor() {
         return g.FrameCounter == t.demoFrames ? kInputZ : 0;
     }
     if (g.GameMode == kGameModeReplay) {
-        if (g_PauseMenu.PauseActive) return PauseWord(2);
+        const bool retrying = RetryingPlayback(t, p);
+        if (g_PauseMenu.PauseActive) return PauseWord(retrying ? 1 : 2);
         // Live keys reach nothing of a playback but its pause: the stick,
-        // the gun and missiles are pressed as in play, never T until its quit.
+        // the gun and missiles are pressed as in play, never T until its quit
+        // or its retry.
         const u16 w = static_cast<u16>(PlayWord(*g_choices) & ~kInputT);
-        if (t.kind == Kind::kPlayback && t.quitPlayback && g.FrameCounter >= t.pauseAt &&
-            g.StageScriptPhase != kClosingPhase) {
-            return PressT();
-        }
+        const bool pausing = (t.kind == Kind::kPlayback && t.quitPlayback) || retrying;
+        if (pausing && g.FrameCounter >= t.pauseAt && g.StageScriptPhase != kClosingPhase) return PressT();
         return w;
     }
     if (g_PauseMenu.PauseActive) return PauseWord(t.end == End::kRetry ? 1 : 2);
@@ -402,11 +411,11 @@ void EndRun() {
            << '\n';
 }
 
-void EndPlayback(const std::string& file) {
+void EndPlayback(const std::string& file, const char* end) {
     const Progress& p = g_progress;
     std::ostringstream line;
     line << "playback " << kReplayFolder << '/' << file << " stage " << p.playbackStage << " frames " << p.first << ' '
-         << p.last << " end " << (Current().quitPlayback ? "quit" : "played");
+         << p.last << " end " << end;
     WritePlanLine(line.str());
     WriteHashes();
 }
@@ -424,15 +433,25 @@ void Observe(i32 scene, bool entering) {
             EndRun();
             NextTask();
             BeginItem(frame);
+        } else if (g.GameMode == kGameModeReplay && PreviousScene == kScenePlay && p.begun) {
+            // A playback's retry: its stage plays again from its start.
+            EndPlayback(PlaybackFile(t, p), "retry");
+            Progress again;
+            again.checkIndex = p.checkIndex;
+            again.playbackStage = p.playbackStage;
+            again.retried = true;
+            p = again;
+            BeginItem(frame);
         } else if (!g_progress.begun) {
             BeginItem(frame);
         }
         if (g.GameMode == kGameModeReplay) g_progress.playedBack = true;
     }
-    // A playback quit from its pause menu and the demonstration ended by Z
-    // leave their replays there: their frames end where the pause opened or
-    // the stage began to close.
-    const bool leftEarly = (t.kind == Kind::kPlayback && t.quitPlayback) || t.kind == Kind::kDemo;
+    // A playback quit or retried from its pause menu and the demonstration
+    // ended by Z leave their replays there: their frames end where the pause
+    // opened or the stage began to close.
+    const bool leftEarly =
+        (t.kind == Kind::kPlayback && t.quitPlayback) || t.kind == Kind::kDemo || RetryingPlayback(t, p);
     const bool cut = leftEarly && p.begun && (p.cut || g_PauseMenu.PauseActive || g.StageScriptPhase == kClosingPhase);
     if (cut) p.cut = true;
     if (p.begun && !cut && (scene == kScenePlay || scene == kSceneStageReport) && frame > p.last) {
@@ -459,7 +478,7 @@ void Observe(i32 scene, bool entering) {
         case Kind::kPlayback:
         case Kind::kCheckAll:
             if (CurrentScene == kSceneReplayBrowser && p.playedBack) {
-                EndPlayback(PlaybackFile(t, p));
+                EndPlayback(PlaybackFile(t, p), t.kind == Kind::kPlayback && t.quitPlayback ? "quit" : "played");
                 if (t.kind == Kind::kCheckAll && static_cast<std::size_t>(p.checkIndex + 1) < g_saved.size()) {
                     const i32 next = p.checkIndex + 1;
                     p = Progress{};
@@ -579,6 +598,8 @@ void MakeTasks(Choices& c) {
     for (const auto& items : pool) g_tasks.insert(g_tasks.end(), items.begin(), items.end());
     Task check;
     check.kind = Kind::kCheckAll;
+    check.retryPlayback = true;
+    check.pauseAt = 100 + c.Below(1000);
     g_tasks.push_back(check);
 }
 

@@ -2,7 +2,9 @@
 // ends (tools/runsequence chooses the input as the game goes on, from a seed),
 // each with its replay saved by the result scene as a player saves it. Every
 // saved replay must play back to the states of its run, frame by frame: in a
-// new program (--play) and from the same program's replay browser. The idle
+// new program (--play) and from the same program's replay browser, where one
+// playback is retried from its pause menu and must play its stage again from
+// the run's states at the stage's start. The idle
 // demonstration, shown between runs, must play as its replay does.
 #include <gtest/gtest.h>
 
@@ -154,7 +156,7 @@ TEST_P(RunSequence, EveryRunsReplayPlaysBackAsItWasPlayed) {
     // The sequence holds what it is for: every start and end of a run, every
     // difficulty, replays saved, a playback from the browser among the runs
     // and the demonstration.
-    std::set<std::string> starts, ends, saved;
+    std::set<std::string> starts, ends, saved, playbackEnds;
     std::set<int> difficulties;
     int runs = 0, playbacks = 0, demos = 0;
     for (const PlanItem& item : plan.items) {
@@ -165,7 +167,10 @@ TEST_P(RunSequence, EveryRunsReplayPlaysBackAsItWasPlayed) {
             difficulties.insert(item.difficulty);
             if (item.replay != "-") saved.insert(item.replay);
         }
-        if (item.kind == "playback") ++playbacks;
+        if (item.kind == "playback") {
+            ++playbacks;
+            playbackEnds.insert(item.end);
+        }
         if (item.kind == "demo") ++demos;
     }
     EXPECT_GE(runs, 6);
@@ -179,6 +184,7 @@ TEST_P(RunSequence, EveryRunsReplayPlaysBackAsItWasPlayed) {
     EXPECT_EQ(difficulties.size(), 3u);
     EXPECT_GE(saved.size(), 3u);
     EXPECT_GT(playbacks, static_cast<int>(saved.size()));  // one among the runs, then each saved replay
+    EXPECT_TRUE(playbackEnds.count("retry")) << "no playback is retried from its pause menu";
     EXPECT_EQ(demos, 1);
 
     // The program plays the sequence from its words.
