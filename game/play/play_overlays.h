@@ -63,10 +63,9 @@ struct ContinuePrompt {
 extern PauseMenu g_PauseMenu;
 extern ContinuePrompt g_ContinuePrompt;
 
-// Both prompts at their program-start values (closed, all zero). For the
-// program start only: a new run keeps them as the last one left them and its
-// stage load only closes them, and the continue prompt's values are part of
-// the state hash.
+// Both prompts at their program-start values (closed, all zero): at the
+// program start and at every run's start (StartPlayRun). A stage load only
+// closes them; the continue prompt's values are part of the state hash.
 void ResetPlayPrompts();
 
 // Pause menu: Update reads the live input and steps the menu with it.
