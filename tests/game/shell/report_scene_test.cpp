@@ -23,6 +23,7 @@ void RegisterStageReports() {
 }
 
 TEST(ReportComment, ByStageParityAndRank) {
+    constexpr i32 kLast = kPlayableStages - 1;  // the stage whose report leads to the ending
     struct Case {
         i32 stage, runScore, stagePoints, rank;
         ReportComment want;
@@ -34,8 +35,8 @@ TEST(ReportComment, ByStageParityAndRank) {
         {3, 1, 0, 5, {1, 12, 0}},  // v = 1 shows cell 0
         {3, 0, 0, 1, {1, 8, 8}},
         {3, 2, 1, 2, {1, 9, 7}},
-        {4, 3, 0, 1, {1, 13, 1}},  // the last stage always the same
-        {4, 0, 0, 5, {1, 13, 1}},
+        {kLast, 3, 0, 1, {1, 13, 1}},  // the last stage always the same
+        {kLast, 0, 0, 5, {1, 13, 1}},
         // Out-of-range input stays within the ten cells.
         {0, 0, 0, 0, {0, 4, 9}},                    // no rank
         {0, -1, 0, 5, {0, 0, 0}},                   // a negative remainder
@@ -48,7 +49,7 @@ TEST(ReportComment, ByStageParityAndRank) {
         EXPECT_EQ(got.face, c.want.face) << c.stage << " " << c.runScore << " " << c.rank;
         EXPECT_EQ(got.cell, c.want.cell) << c.stage << " " << c.runScore << " " << c.rank;
         // The balloon stands beside the face; the closing words' further right.
-        EXPECT_EQ(got.balloonX, c.want.image == 0 || c.stage == 4 ? 370 : 270) << c.stage;
+        EXPECT_EQ(got.balloonX, c.want.image == 0 || c.stage == kLast ? 370 : 270) << c.stage;
     }
     // A stage with no comment rule of its own speaks as the first stages do.
     EXPECT_EQ(StageReportRules{}.comment, ReportCommentRule::kClear01ByRank);
@@ -326,7 +327,8 @@ TEST_F(ReportScene, OpeningRequestsTheClearedStagesMusicOrTheLostTune) {
     struct Case {
         i32 stage, lives, music;
     };
-    for (const Case& c : {Case{0, 2, 1002}, Case{3, 1, 1002}, Case{4, 2, 0}, Case{4, 0, 1005}}) {
+    constexpr i32 kLast = kPlayableStages - 1;
+    for (const Case& c : {Case{0, 2, 1002}, Case{3, 1, 1002}, Case{kLast, 2, 0}, Case{kLast, 0, 1005}}) {
         SCOPED_TRACE(c.stage * 10 + c.lives);
         g_GameState.StageIndex = c.stage;
         g_PlayerState[0].lives = c.lives;
