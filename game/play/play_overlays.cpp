@@ -64,9 +64,7 @@ i32 DigitCount(i64 n) {
 }
 
 // The pulse of the boss and mission labels: 3 pixels over 100 frames.
-i32 LabelPulse() {
-    return static_cast<i32>(std::sin((G().FrameCounter % 100) * 0.01 * 2.0 * kPiDouble) * 3.0);
-}
+i32 LabelPulse() { return static_cast<i32>(std::sin((G().FrameCounter % 100) * 0.01 * 2.0 * kPiDouble) * 3.0); }
 
 // -angle of a dial turned by ratio of a full turn; 0 when there is no whole.
 i32 DialAngle(i32 part, i32 whole) {
