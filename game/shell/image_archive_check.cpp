@@ -4,6 +4,16 @@
 
 #include "engine/image/lag_archive.h"
 
+namespace {
+
+// `text` without `prefix` where it starts with it.
+std::string WithoutPrefix(std::string text, const std::string& prefix) {
+    if (text.rfind(prefix, 0) == 0) text.erase(0, prefix.size());
+    return text;
+}
+
+}  // namespace
+
 std::string CheckImageArchives(const std::string& folder, std::vector<std::string>* notes) {
     for (const char* name : kImageArchiveFiles) {
         const std::filesystem::path path = std::filesystem::path(folder) / name;
@@ -11,17 +21,14 @@ std::string CheckImageArchives(const std::string& folder, std::vector<std::strin
         const LagResult r = LagCheckArchive(path.c_str(), name, &found);
         // The reader's messages start with the archive's name.
         const std::string prefix = std::string(name) + ": ";
-        for (std::string& note : found) {
-            if (note.rfind(prefix, 0) == 0) note.erase(0, prefix.size());
-            if (notes) notes->push_back("the image archive " + path.string() + ": " + note);
+        for (const std::string& note : found) {
+            if (notes) notes->push_back("the image archive " + path.string() + ": " + WithoutPrefix(note, prefix));
         }
         if (r.ok()) continue;
         std::string text = "the image archive " + path.string();
-        std::string detail = r.message;
-        if (detail.rfind(prefix, 0) == 0) detail.erase(0, prefix.size());
+        std::string detail = WithoutPrefix(r.message, prefix);
         if (r.status == LagStatus::kCannotOpen) {
-            const std::string opening = "cannot open: ";
-            if (detail.rfind(opening, 0) == 0) detail.erase(0, opening.size());
+            detail = WithoutPrefix(detail, "cannot open: ");
             std::error_code ec;
             text += std::filesystem::exists(path, ec) ? " cannot be read (" + detail + ")" : " is missing";
         } else {

@@ -10,10 +10,13 @@ struct KeyName {
     u16 bit;
 };
 
+// The stick's bits of the game's input word.
+constexpr u16 kUp = 1u << 0, kDown = 1u << 1, kLeft = 1u << 2, kRight = 1u << 3;
+
 // The bits of the game's input word.
 constexpr KeyName kKeys[] = {
-    {"Up", 1u << 0}, {"Down", 1u << 1}, {"Left", 1u << 2}, {"Right", 1u << 3}, {"Z", 1u << 4},  {"X", 1u << 5},
-    {"V", 1u << 6},  {"C", 1u << 7},    {"A", 1u << 8},    {"S", 1u << 9},     {"T", 1u << 10},
+    {"Up", kUp},    {"Down", kDown}, {"Left", kLeft}, {"Right", kRight}, {"Z", 1u << 4},  {"X", 1u << 5},
+    {"V", 1u << 6}, {"C", 1u << 7},  {"A", 1u << 8},  {"S", 1u << 9},    {"T", 1u << 10},
 };
 
 bool ParseCount(const std::string& text, u64& out) {
@@ -49,10 +52,6 @@ struct Block {
     std::size_t line = 0;
 };
 
-}  // namespace
-
-namespace {
-constexpr u16 kUp = 1u << 0, kDown = 1u << 1, kLeft = 1u << 2, kRight = 1u << 3;
 }  // namespace
 
 const u16 kStickWords[9] = {0, kUp, kDown, kLeft, kRight, kUp | kLeft, kUp | kRight, kDown | kLeft, kDown | kRight};
