@@ -6,6 +6,7 @@
 // the body shows from the next step on).
 #include <cmath>
 
+#include "engine/core/pi_fractions.h"
 #include "engine/core/radians.h"
 #include "engine/core/random.h"
 #include "game/enemy/enemy_behaviour.h"
@@ -275,7 +276,7 @@ bool StepBossPhase2(i32 enemy, i32 age) {
     } else {
         Enemy& e = EnemyRecord(enemy);
         e.x += e.speed;
-        e.y += static_cast<f32>(std::sin(static_cast<f80>((age - 1000) % 300) * static_cast<f80>(0.02094395f)) *
+        e.y += static_cast<f32>(std::sin(static_cast<f80>((age - 1000) % 300) * static_cast<f80>(kPiOver150)) *
                                 static_cast<f80>(0.6f));
     }
     if (AllRootsDestroyed(enemy, {7, 8, 13, 14, 15, 16})) {
@@ -350,7 +351,7 @@ bool StepBossPhase4(i32 enemy, i32 age) {
     if (age < 1000) {
         StepStraight(enemy);
     } else {
-        e.x += static_cast<f32>(std::cos(static_cast<f80>((age - 1000) % 500) * static_cast<f80>(0.012566371f)) *
+        e.x += static_cast<f32>(std::cos(static_cast<f80>((age - 1000) % 500) * static_cast<f80>(kPiOver250)) *
                                 static_cast<f80>(0.2f));
         e.y -= e.speed;
         if (e.speed > 0.0f) {

@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <span>
 
+#include "engine/core/pi_fractions.h"
 #include "engine/core/radians.h"
 #include "engine/core/random.h"
 #include "game/enemy/enemy_behaviour.h"
@@ -389,7 +390,7 @@ bool StepRockingBarge(i32 enemy, i32 age) {
         e.speed = 0.2f;
     } else {
         e.speed = static_cast<f32>(static_cast<f80>(0.2f) *
-                                   std::sin(static_cast<f80>(age - 700) * static_cast<f80>(0.03141593f)));
+                                   std::sin(static_cast<f80>(age - 700) * static_cast<f80>(kPiOver100)));
     }
     e.y -= e.speed;
     if (EnemyRecord(enemy).y < -100.0f) return RemoveEnemy(enemy);

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <span>
 
+#include "engine/core/pi_fractions.h"
 #include "engine/core/radians.h"
 #include "engine/core/random.h"
 #include "game/enemy/enemy_behaviour.h"
@@ -101,7 +102,7 @@ bool StepCirclingEntry(i32 enemy, i32 age, f32 sign) {
     if (age < 50) {
         e.rotation = e.heading;
     } else if (age < 100) {
-        e.rotation += sign * 0.12566371f;
+        e.rotation += sign * kPiOver25;
     } else {
         TurnToPlayer(enemy, &Enemy::rotation, 0.05f);
     }
@@ -457,9 +458,9 @@ void StepBossPhaseMotion(i32 enemy, i32 age, const BossPhase& p) {
         const i32 t = age - 1000;
         Enemy& e = EnemyRecord(enemy);
         e.x += static_cast<f32>(static_cast<f80>(p.ax) *
-                                std::cos(static_cast<f80>(t % 500) * static_cast<f80>(0.012566371f)));
+                                std::cos(static_cast<f80>(t % 500) * static_cast<f80>(kPiOver250)));
         e.y += static_cast<f32>(static_cast<f80>(p.ay) *
-                                std::sin(static_cast<f80>(t % 300) * static_cast<f80>(0.020943951f)));
+                                std::sin(static_cast<f80>(t % 300) * static_cast<f80>(kPiOver150)));
         return;
     }
     if (age == 1) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/pi_fractions.h"
 #include "engine/core/radians.h"
 #include "engine/core/random.h"
 #include "game/patterns/part_step.h"
@@ -846,15 +847,15 @@ void Action1304(PartFrame& f) {
 }
 
 // 1305: hexagon volleys sweeping across the player, mines above. The sweep
-// w is pi/4 or pi/3, and on EASY 0.6283185f, pi/5 cut to seven places (a
-// float below kPi / 5.0f).
+// w is pi/4 or pi/3, and on EASY pi/5 cut to seven places (a float below
+// kPi / 5.0f).
 void Action1305(PartFrame& f) {
     WobbleByClock(f, 2.0f);
     struct Row {
         i32 mineW, mineS;
         f32 dy, r1, r2, w;
     };
-    static constexpr Row kRows[3] = {{30, 10, 100.0f, -15.0f, -25.0f, 0.6283185f},
+    static constexpr Row kRows[3] = {{30, 10, 100.0f, -15.0f, -25.0f, kFifthPiTo7Places},
                                      {50, 5, 0.0f, 15.0f, 25.0f, kQuarterPi},
                                      {50, 5, 0.0f, 15.0f, 25.0f, kThirdPi}};
     const Row& r = ByDifficulty(f, kRows);
@@ -910,9 +911,9 @@ void Action1306(PartFrame& f) {
         i32 p2;
         f32 o, d2, v2;
     };
-    static constexpr Row kRows[3] = {{50, 6, 2.5f, 0.02f, 50, 0.2617994f, 0.02f, 2.5f},
-                                     {60, 8, 3.0f, 0.05f, 60, 0.1963495f, 0.05f, 3.0f},
-                                     {40, 8, 3.0f, 0.06f, 50, 0.1963495f, 0.05f, 4.2f}};
+    static constexpr Row kRows[3] = {{50, 6, 2.5f, 0.02f, 50, kPiOver12, 0.02f, 2.5f},
+                                     {60, 8, 3.0f, 0.05f, 60, kPiOver16To7Places, 0.05f, 3.0f},
+                                     {40, 8, 3.0f, 0.06f, 50, kPiOver16To7Places, 0.05f, 4.2f}};
     const Row& r = ByDifficulty(f, kRows);
     const i32 t = T(f);
     const i32 u = t % 500;
@@ -976,9 +977,9 @@ void Action1310(PartFrame& f) {
     struct Row {
         f32 turn, rB, sB, v1, v2, vD, j, spin;
     };
-    static constexpr Row kRows[3] = {{0.3141593f, -15.0f, -1.0f, 4.5f, 4.2f, 5.5f, 0.0f, 0.0125664f},
-                                     {0.3926991f, -15.0f, -1.0f, 5.0f, 4.8f, 5.0f, 0.1f, 0.0157080f},
-                                     {0.5235988f, 15.0f, 1.0f, 5.5f, 5.2f, 5.5f, 0.2f, 0.0209440f}};
+    static constexpr Row kRows[3] = {{kPiOver10To7Places, -15.0f, -1.0f, 4.5f, 4.2f, 5.5f, 0.0f, kPiOver250To7Places},
+                                     {kEighthPi, -15.0f, -1.0f, 5.0f, 4.8f, 5.0f, 0.1f, kPiOver200To7Places},
+                                     {kSixthPi, 15.0f, 1.0f, 5.5f, 5.2f, 5.5f, 0.2f, kPiOver150To7Places}};
     const Row& r = ByDifficulty(f, kRows);
     const bool jittered = r.j > 0.0f;
     const i32 t = T(f);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/pi_fractions.h"
 #include "engine/core/radians.h"
 #include "engine/core/random.h"
 #include "game/enemy/enemy_behaviour.h"
@@ -146,10 +147,6 @@ void Action502(PartFrame& f) {
 
 // ---- The two-part side-gun craft (kind 6) ----
 
-// Its side section's guns and shells turn by these printed angles.
-constexpr f32 kSideQuarter = 1.5708f;
-constexpr f32 kSideSixth = 0.5236f;
-
 // 515: the side section: two volleys of paired bullets per cycle from gun
 // points 55 pixels to either side, and two shells dropped behind.
 void Action515(PartFrame& f) {
@@ -178,13 +175,13 @@ void Action515(PartFrame& f) {
         SpacedSound(kSoundMg, 4);
     };
     if (m <= r.aLast && t % 5 == 0) {
-        volley([&](f32 k) { return f.angle - kSideQuarter - 0.4f + r.step * k; },
-               [&](f32 k) { return f.angle + kSideQuarter + 0.4f - r.step * k; });
+        volley([&](f32 k) { return f.angle - kHalfPiTo4Places - 0.4f + r.step * k; },
+               [&](f32 k) { return f.angle + kHalfPiTo4Places + 0.4f - r.step * k; });
     }
     if (m >= r.bFirst && m <= r.bLast && t % 5 == 0) {
         const f32 q = static_cast<f32>(t / 200);
-        volley([&](f32 k) { return f.angle - kSideSixth + r.step * k + 0.2f * q; },
-               [&](f32 k) { return f.angle + kSideSixth - r.step * k - 0.2f * q; });
+        volley([&](f32 k) { return f.angle - kSixthPiTo4Places + r.step * k + 0.2f * q; },
+               [&](f32 k) { return f.angle + kSixthPiTo4Places - r.step * k - 0.2f * q; });
     }
     for (const auto& [at, side] : {std::pair{r.shellA, -60.0f}, std::pair{r.shellB, 60.0f}}) {
         if (t % r.shellPeriod != at) continue;
@@ -256,15 +253,15 @@ void StreamAlongScreen(PartFrame& f, f32 turn) {
     PlayFireSound();
 }
 void Action520(PartFrame& f) { StreamAlongScreen(f, 0.0f); }
-void Action521(PartFrame& f) { StreamAlongScreen(f, 3.1416f); }
+void Action521(PartFrame& f) { StreamAlongScreen(f, kPiTo4Places); }
 
 // 522: two blocks to either side of the part, their rows across its facing.
 void Action522(PartFrame& f) {
     if (Outside(f)) return;
     const BlockRow& b = ByDifficulty(f, kBlocks);
     if (!EveryFrames(f, b.period)) return;
-    Block(f.angle + 1.5708f, b.line, [&](f32 k, f32 p[2]) { LocalPoint(f, k * b.spacing, 20.0f, p); });
-    Block(f.angle - 1.5708f, b.line, [&](f32 k, f32 p[2]) { LocalPoint(f, k * b.spacing, -20.0f, p); });
+    Block(f.angle + kHalfPiTo4Places, b.line, [&](f32 k, f32 p[2]) { LocalPoint(f, k * b.spacing, 20.0f, p); });
+    Block(f.angle - kHalfPiTo4Places, b.line, [&](f32 k, f32 p[2]) { LocalPoint(f, k * b.spacing, -20.0f, p); });
     PlayFireSound();
 }
 
@@ -332,7 +329,7 @@ void Action530(PartFrame& f) {
     const i32 timer = T(f);
     const i32 t = timer % 250;
     if (t < 40 && timer % r.every == 0) {
-        const f32 turn = static_cast<f32>(t) * 0.0785398f;
+        const f32 turn = static_cast<f32>(t) * kPiOver40To7Places;
         SpiralFan(f, -40.0f, f.angle + turn, r.n, r.speed);
         SpiralFan(f, 40.0f, f.angle - turn, r.n, r.speed);
         PlayFireSound();
@@ -348,8 +345,9 @@ void Action531(PartFrame& f) {
         i32 firstEnd, secondEnd, n;
         f32 turn, s1, s2;
     };
-    static constexpr Row kRows[3] = {
-        {30, 60, 3, 0.0157080f, 3.0f, 3.5f}, {30, 60, 4, 0.0261799f, 3.8f, 3.2f}, {40, 80, 5, 0.0261799f, 4.2f, 2.5f}};
+    static constexpr Row kRows[3] = {{30, 60, 3, kPiOver200To7Places, 3.0f, 3.5f},
+                                     {30, 60, 4, kPiOver120To7Places, 3.8f, 3.2f},
+                                     {40, 80, 5, kPiOver120To7Places, 4.2f, 2.5f}};
     const Row& r = ByDifficulty(f, kRows);
     const i32 timer = T(f);
     const i32 t = timer % 250;
@@ -390,9 +388,6 @@ void Action532(PartFrame& f) {
 // position (a missing part counts as destroyed).
 
 constexpr i32 kCentre = 6;
-
-// The printed quarter turn of the shells' and the line guns' angles.
-constexpr f32 kQuarter = 1.5708f;
 
 // Clamps the part's own angle to the quarter turns either side of its parent.
 void ClampTurn(PartFrame& f, f32 limit) {
@@ -573,7 +568,7 @@ void Action554(PartFrame& f) {
 // 557 and 558: the aimed line guns, half a period apart.
 void LineGun(PartFrame& f, bool second) {
     TurnTowardPlayer(f, AimFrom(f.pos), 0.004f);
-    ClampTurn(f, kQuarter);
+    ClampTurn(f, kHalfPiTo4Places);
     struct Row {
         i32 period, muzzles;
         f32 spacing, speed;
@@ -611,7 +606,7 @@ void Action560(PartFrame& f) {
     }
     const f32 x = RandomFloat(lo, hi);
     const f32 p[2] = {x, -80.0f};
-    FireShell(ShellOf(551, 200, 0.0f, 3, HitShape{0, 0, 40}, kQuarter), p);
+    FireShell(ShellOf(551, 200, 0.0f, 3, HitShape{0, 0, 40}, kHalfPiTo4Places), p);
 }
 
 // 562 and 563: the spiral guns of the third phase, each silent and out of the
@@ -671,7 +666,7 @@ void Action561(PartFrame& f) {
         const bool left = t % (2 * interval) == 0;
         const f32 tx = left ? RandomFloat(120.0f, 320.0f) : RandomFloat(320.0f, 520.0f);
         const f32 from[2] = {f.pos[0], f.pos[1] - 50.0f};
-        FireShell(ShellOf(553, 400, (tx - f.pos[0]) * 0.025f, 3, HitShape{0, 0, 40}, kQuarter), from);
+        FireShell(ShellOf(553, 400, (tx - f.pos[0]) * 0.025f, 3, HitShape{0, 0, 40}, kHalfPiTo4Places), from);
         PlayShellSound();
     }
     const bool guarded = !(RootDestroyed(f.enemy, 9) && RootDestroyed(f.enemy, 10) &&

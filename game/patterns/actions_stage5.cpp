@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <span>
 
+#include "engine/core/pi_fractions.h"
 #include "engine/core/radians.h"
 #include "engine/core/random.h"
 #include "game/enemy/enemy_behaviour.h"
@@ -263,7 +264,7 @@ void Action405(PartFrame& f) {
     const i32 t = T(f);
     const i32 w = t % 200;
     if (!(t > 10 && w >= r.lo && w <= r.hi && w % r.m == 0)) return;
-    ShellShot s = Shell(410, 50, -4.0f, 3, kShellSmall, kHalfPiWritten);
+    ShellShot s = Shell(410, 50, -4.0f, 3, kShellSmall, kHalfPiTo4Places);
     if (IsHard(f)) s.speed = -RandomFloat(1.0f, 6.0f);
     s.heading = RandomFloat(-2.0f, 2.0f);
     FireShell(s, f.pos);
@@ -340,13 +341,14 @@ void Action412(PartFrame& f) {
         f32 top, spread;
         i32 m;
     };
-    static constexpr Row kRows[3] = {{5, 5.0f, 2.0944f, 10}, {4, 7.0f, 1.0472f, 8}, {5, 5.0f, 2.0944f, 10}};
+    static constexpr Row kRows[3] = {
+        {5, 5.0f, kTwoThirdsPiTo4Places, 10}, {4, 7.0f, kThirdPiTo4Places, 8}, {5, 5.0f, kTwoThirdsPiTo4Places, 10}};
     const Row& r = ByDifficulty(f, kRows);
     const i32 t = T(f);
     if (!(t > 300 && t % 300 <= 50 && t % r.n == 0)) return;
-    ShellShot s = Shell(407, 50, 0.0f, 3, kShellSmall, kHalfPiWritten);
+    ShellShot s = Shell(407, 50, 0.0f, 3, kShellSmall, kHalfPiTo4Places);
     s.speed = RandomFloat(1.0f, r.top);
-    s.heading = RandomFloat(-r.spread, r.spread) - kHalfPiWritten;
+    s.heading = RandomFloat(-r.spread, r.spread) - kHalfPiTo4Places;
     FireShell(s, f.pos);
     if (t % r.m == 0) ShellSound();
 }
@@ -455,7 +457,7 @@ void ActionSideShells(PartFrame& f, bool larger) {
     if (e.age > r.g && e.state == 413 && t > 400 && t % 300 >= 200 && t % 300 <= 250 && t % r.n == 0) {
         // 418 draws over the mirror of 417's range.
         const f32 draw = larger ? RandomFloat(-r.hi417, -r.lo417) : RandomFloat(r.lo417, r.hi417);
-        const f32 base = larger ? f.angle + kHalfPiWritten : f.angle - kHalfPiWritten;
+        const f32 base = larger ? f.angle + kHalfPiTo4Places : f.angle - kHalfPiTo4Places;
         FireShell(Shell(larger ? 409 : 408, 150, 1.0f, 3, kShellSmall, base + draw), f.pos);
         if (t % r.m == 0) ShellSound();
     }

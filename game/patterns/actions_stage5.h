@@ -11,9 +11,6 @@
 
 namespace actions_stage5 {
 
-// pi/2 as these patterns write it.
-inline constexpr f32 kHalfPiWritten = 1.5708f;
-
 // t: the part's timer after this frame's increment.
 i32 T(const PartFrame& f);
 // A shell of that kind, hit points, speed and strength, facing and flying

@@ -7,6 +7,7 @@
 // angle. The stage's table (actions_stage5.cpp) names the actions.
 #include <cmath>
 
+#include "engine/core/pi_fractions.h"
 #include "engine/core/radians.h"
 #include "engine/core/random.h"
 #include "game/patterns/actions_stage5.h"
@@ -118,7 +119,7 @@ void FireEllipticRing(const PartFrame& f, const f32 m[2], const EllipticRing& ri
 void HoldNearRestAngle(EnemyPart& part) {
     constexpr f32 kThird = kPi / 3.0f;
     f32 rest = part.restAngle;
-    if (std::fabs(rest) > 2.513274f && part.angle < 0.0f) rest -= kTwoPi;
+    if (std::fabs(rest) > kFourFifthsPiTo6Places && part.angle < 0.0f) rest -= kTwoPi;
     if (part.angle > rest + kThird) part.angle = rest + kThird;
     if (part.angle < rest - kThird) part.angle = rest - kThird;
 }

@@ -7,6 +7,7 @@
 // stage's table (actions_stage5.cpp) names the actions.
 #include <cmath>
 
+#include "engine/core/pi_fractions.h"
 #include "engine/core/radians.h"
 #include "engine/core/random.h"
 #include "game/patterns/actions_stage5.h"
@@ -44,7 +45,7 @@ void SideBurst(PartFrame& f, f32 b, const f32 speeds[2]) {
     LocalPoint(f, 40.0f, b, muzzle);
     const f32 base = RandomFloat(-kPi, kPi);
     const i32 first = hard ? -3 : -2;
-    const f32 step = hard ? 1.2566f : kPi / 2.0f;
+    const f32 step = hard ? kTwoFifthsPiTo4Places : kPi / 2.0f;
     const f32 d = hard ? 0.015f : 0.02f;
     for (i32 k = first; k <= 1; ++k) {
         const f32 a = base + static_cast<f32>(k) * step;
@@ -228,7 +229,7 @@ void Action903(PartFrame& f) {
     const f32 r = ByDifficulty(f, kHalfWidth);
     const f32 along = RandomFloat(-r, r);
     const f32 at[2] = {f.pos[0] + along, f.pos[1]};
-    FireShell(Shell(901, 200, -3.0f, 3, kBandShell, kHalfPiWritten), at);
+    FireShell(Shell(901, 200, -3.0f, 3, kBandShell, kHalfPiTo4Places), at);
     ShellSound();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/angle.h"
 #include "engine/core/radians.h"
 #include "engine/core/random.h"
+#include "game/play/bullet_kinds.h"
 #include "game/play/kind_table.h"
 #include "game/play/records.h"
 #include "game/shell/game_math.h"
@@ -72,7 +73,7 @@ void PushBlastShot(const Effect& e) {
 
 void PushEnemyBlast(const Effect& e, f32 radius) {
     EnemyBullet bullet;
-    bullet.kind = 999;
+    bullet.kind = kBulletBlast;
     bullet.age = 0;
     bullet.x = e.x;
     bullet.y = e.y;

@@ -1,7 +1,10 @@
 #include "game/play/part_death.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
+#include <iterator>
+#include <span>
 
 #include "engine/core/radians.h"
 #include "engine/core/random.h"
@@ -19,72 +22,131 @@
 
 namespace {
 
-constexpr i32 kKeepMode = -0x7FFFFFFF;  // the part's action stays as it is
+// What a dying part's action becomes, its death mode: the wreck its stage's
+// action table runs for it from then on.
+enum class DeathMode : i32 {
+    kKeepAction = -0x7FFFFFFF,  // the part's action stays as it is
+    kStill = 0,                 // no action: the wreck does nothing more
+    kSmokeCloud = 11,           // WreckSmoke11, every stage's: dark clouds
+    kSmokePuffs = 13,           // WreckSmoke13, every stage's: small dark puffs
+    kStageWreck14 = 14,         // the stage's own Wreck14 (the fourth and the last stage)
+    kStageWreck15 = 15,         // the last stage's Wreck15
+    kWobblingWreck = 380,       // the third stage's action 380: the wreck wobbles and smokes
+};
 
-// The death of one sprite kind: death mode, burst size and spread, sound.
-struct DeathRow {
-    i32 mode;
+// The burst of delayed explosions: `count` of them, spread over +-spreadX
+// and +-spreadY around the part.
+struct DeathBurst {
     i32 count;
-    f32 rx;
-    f32 ry;
+    f32 spreadX;
+    f32 spreadY;
+};
+constexpr DeathBurst kBurst{10, 50, 50};  // most kinds'
+
+// The death of the sprite kinds firstKind..lastKind: death mode, burst and
+// sound.
+struct DeathRow {
+    i32 firstKind;
+    i32 lastKind;
+    DeathMode mode;
+    DeathBurst burst;
     i32 sound;
 };
 
-bool In(i32 v, i32 lo, i32 hi) { return v >= lo && v <= hi; }
+using enum DeathMode;
 
-DeathRow DeathRowOf(i32 kind) {
-    if (kind == 10) return {kKeepMode, 10, 50, 50, 14};
-    if (In(kind, 20, 24) || In(kind, 301, 303)) return {11, 10, 50, 50, 9};
-    if (kind == 103 || kind == 111) return {13, 10, 50, 50, 14};
-    if (kind == 106) return {11, 10, 50, 50, 14};
-    if (kind == 110) return {0, 10, 50, 50, 9};
-    if (kind == 112) return {11, 10, 50, 50, 9};
-    if (kind == 141) return {kKeepMode, 10, 50, 50, 14};
-    if (In(kind, 151, 153) || In(kind, 181, 184)) return {13, 10, 50, 50, 9};
-    if (kind == 155) return {11, 10, 50, 50, 9};
-    if (kind == 180) return {11, 30, 150, 100, 9};
-    if (kind == 203 || kind == 220 || kind == 222) return {11, 10, 50, 50, 14};
-    if (kind == 215) return {0, 10, 50, 50, 9};
-    if (In(kind, 251, 256)) return {11, 10, 50, 50, 9};
-    if (kind == 257 || kind == 258 || kind == 261) return {13, 10, 20, 50, 14};
-    if (kind == 305 || kind == 306 || kind == 308) return {11, 10, 50, 50, 14};
-    if (In(kind, 317, 319)) return {kKeepMode, 10, 50, 50, 9};
-    if (kind == 338) return {13, 10, 20, 50, 14};
-    if (In(kind, 341, 343)) return {11, 10, 50, 50, 14};
-    if (In(kind, 344, 347)) return {11, 10, 50, 50, 14};
-    if (kind == 360) return {11, 10, 50, 50, 9};
-    if (kind == 361) return {11, 10, 50, 50, 9};
-    if (In(kind, 362, 365)) return {13, 10, 50, 50, 14};
-    if (kind == 366) return {380, 20, 50, 50, 9};
-    if (kind == 380) return {11, 10, 50, 50, 14};
-    if (kind == 390) return {11, 15, 50, 50, 14};
-    if (In(kind, 391, 394)) return {13, 10, 50, 50, 14};
-    if (kind == 410 || kind == 415) return {11, 10, 80, 80, 14};
-    if (kind == 412 || kind == 413) return {13, 10, 50, 50, 14};
-    if (kind == 416) return {13, 10, 30, 30, 14};
-    if (kind == 438 || kind == 439 || In(kind, 446, 449)) return {13, 10, 20, 20, 14};
-    if (kind == 441) return {11, 20, 80, 80, 9};
-    if (In(kind, 442, 445)) return {11, 10, 50, 50, 9};
-    if (kind == 451) return {kKeepMode, 10, 50, 50, 9};
-    if (kind == 452 || In(kind, 493, 496) || In(kind, 501, 506)) return {13, 10, 50, 50, 14};
-    if (kind == 497) return {14, 10, 50, 50, 14};
-    if (kind == 510 || kind == 513 || kind == 516 || kind == 518) return {11, 10, 50, 50, 9};
-    if (kind == 511 || kind == 512 || kind == 514 || kind == 515 || kind == 517 || kind == 519)
-        return {11, 10, 50, 50, 14};
-    if (kind == 531 || kind == 532 || kind == 535) return {11, 10, 50, 50, 9};
-    if (kind == 533) return {11, 10, 50, 50, 14};
-    if (kind == 536) return {14, 10, 80, 30, 14};
-    if (In(kind, 591, 593)) return {11, 10, 50, 50, 9};
-    if (kind == 1003) return {11, 15, 80, 80, 9};
-    if (kind == 1004) return {11, 20, 100, 100, 9};
-    if (kind == 1005) return {15, 10, 50, 50, 14};
-    if (kind == 1006) return {13, 10, 20, 20, 14};
-    if (kind == 1007) return {15, 15, 80, 80, 9};
-    if (kind == 1008) return {13, 15, 20, 20, 14};
-    if (kind == 1201) return {11, 10, 50, 50, 14};
-    if (kind == 1202 || kind == 1203) return {13, 10, 50, 50, 14};
-    return {0, 6, 50, 50, 14};
+// Sorted by kind; a kind without a row dies as kOtherDeath.
+constexpr DeathRow kDeathRows[] = {
+    // clang-format off
+    {10, 10, kKeepAction, kBurst, kSoundBom35},
+    {20, 24, kSmokeCloud, kBurst, kSoundSenGeBom05},
+    {103, 103, kSmokePuffs, kBurst, kSoundBom35},
+    {106, 106, kSmokeCloud, kBurst, kSoundBom35},
+    {110, 110, kStill, kBurst, kSoundSenGeBom05},
+    {111, 111, kSmokePuffs, kBurst, kSoundBom35},
+    {112, 112, kSmokeCloud, kBurst, kSoundSenGeBom05},
+    {141, 141, kKeepAction, kBurst, kSoundBom35},
+    {151, 153, kSmokePuffs, kBurst, kSoundSenGeBom05},
+    {155, 155, kSmokeCloud, kBurst, kSoundSenGeBom05},
+    {180, 180, kSmokeCloud, {30, 150, 100}, kSoundSenGeBom05},
+    {181, 184, kSmokePuffs, kBurst, kSoundSenGeBom05},
+    {203, 203, kSmokeCloud, kBurst, kSoundBom35},
+    {215, 215, kStill, kBurst, kSoundSenGeBom05},
+    {220, 220, kSmokeCloud, kBurst, kSoundBom35},
+    {222, 222, kSmokeCloud, kBurst, kSoundBom35},
+    {251, 256, kSmokeCloud, kBurst, kSoundSenGeBom05},
+    {257, 258, kSmokePuffs, {10, 20, 50}, kSoundBom35},
+    {261, 261, kSmokePuffs, {10, 20, 50}, kSoundBom35},
+    {301, 303, kSmokeCloud, kBurst, kSoundSenGeBom05},
+    {305, 306, kSmokeCloud, kBurst, kSoundBom35},
+    {308, 308, kSmokeCloud, kBurst, kSoundBom35},
+    {317, 319, kKeepAction, kBurst, kSoundSenGeBom05},
+    {338, 338, kSmokePuffs, {10, 20, 50}, kSoundBom35},
+    {341, 343, kSmokeCloud, kBurst, kSoundBom35},
+    {344, 347, kSmokeCloud, kBurst, kSoundBom35},
+    {360, 361, kSmokeCloud, kBurst, kSoundSenGeBom05},
+    {362, 365, kSmokePuffs, kBurst, kSoundBom35},
+    {366, 366, kWobblingWreck, {20, 50, 50}, kSoundSenGeBom05},
+    {380, 380, kSmokeCloud, kBurst, kSoundBom35},
+    {390, 390, kSmokeCloud, {15, 50, 50}, kSoundBom35},
+    {391, 394, kSmokePuffs, kBurst, kSoundBom35},
+    {410, 410, kSmokeCloud, {10, 80, 80}, kSoundBom35},
+    {412, 413, kSmokePuffs, kBurst, kSoundBom35},
+    {415, 415, kSmokeCloud, {10, 80, 80}, kSoundBom35},
+    {416, 416, kSmokePuffs, {10, 30, 30}, kSoundBom35},
+    {438, 439, kSmokePuffs, {10, 20, 20}, kSoundBom35},
+    {441, 441, kSmokeCloud, {20, 80, 80}, kSoundSenGeBom05},
+    {442, 445, kSmokeCloud, kBurst, kSoundSenGeBom05},
+    {446, 449, kSmokePuffs, {10, 20, 20}, kSoundBom35},
+    {451, 451, kKeepAction, kBurst, kSoundSenGeBom05},
+    {452, 452, kSmokePuffs, kBurst, kSoundBom35},
+    {493, 496, kSmokePuffs, kBurst, kSoundBom35},
+    {497, 497, kStageWreck14, kBurst, kSoundBom35},
+    {501, 506, kSmokePuffs, kBurst, kSoundBom35},
+    {510, 510, kSmokeCloud, kBurst, kSoundSenGeBom05},
+    {511, 512, kSmokeCloud, kBurst, kSoundBom35},
+    {513, 513, kSmokeCloud, kBurst, kSoundSenGeBom05},
+    {514, 515, kSmokeCloud, kBurst, kSoundBom35},
+    {516, 516, kSmokeCloud, kBurst, kSoundSenGeBom05},
+    {517, 517, kSmokeCloud, kBurst, kSoundBom35},
+    {518, 518, kSmokeCloud, kBurst, kSoundSenGeBom05},
+    {519, 519, kSmokeCloud, kBurst, kSoundBom35},
+    {531, 532, kSmokeCloud, kBurst, kSoundSenGeBom05},
+    {533, 533, kSmokeCloud, kBurst, kSoundBom35},
+    {535, 535, kSmokeCloud, kBurst, kSoundSenGeBom05},
+    {536, 536, kStageWreck14, {10, 80, 30}, kSoundBom35},
+    {591, 593, kSmokeCloud, kBurst, kSoundSenGeBom05},
+    {1003, 1003, kSmokeCloud, {15, 80, 80}, kSoundSenGeBom05},
+    {1004, 1004, kSmokeCloud, {20, 100, 100}, kSoundSenGeBom05},
+    {1005, 1005, kStageWreck15, kBurst, kSoundBom35},
+    {1006, 1006, kSmokePuffs, {10, 20, 20}, kSoundBom35},
+    {1007, 1007, kStageWreck15, {15, 80, 80}, kSoundSenGeBom05},
+    {1008, 1008, kSmokePuffs, {15, 20, 20}, kSoundBom35},
+    {1201, 1201, kSmokeCloud, kBurst, kSoundBom35},
+    {1202, 1203, kSmokePuffs, kBurst, kSoundBom35},
+    // clang-format on
+};
+
+// Every other kind.
+constexpr DeathRow kOtherDeath{0, 0, kStill, {6, 50, 50}, kSoundBom35};
+
+constexpr bool SortedAndApart(std::span<const DeathRow> rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].firstKind > rows[i].lastKind) return false;
+        if (i > 0 && rows[i - 1].lastKind >= rows[i].firstKind) return false;
+    }
+    return true;
 }
+static_assert(SortedAndApart(kDeathRows));
+
+const DeathRow& DeathRowOf(i32 kind) {
+    const auto* end = std::end(kDeathRows);
+    const auto* at =
+        std::lower_bound(std::begin(kDeathRows), end, kind, [](const DeathRow& r, i32 k) { return r.lastKind < k; });
+    return at != end && at->firstKind <= kind ? *at : kOtherDeath;
+}
+
+bool In(i32 v, i32 lo, i32 hi) { return v >= lo && v <= hi; }
 
 // N explosions of kind 10 spread around pos, delayed 0, 2, 4 ... frames.
 void DebrisBurst(const f32 pos[2], i32 count, f32 rx, f32 ry) {
@@ -554,8 +616,8 @@ void SpawnPartDeathEffects(i32 enemy, EnemyPart* part, const f32 pos[2], const f
     if (part == nullptr || pos == nullptr) return;
     part->state = -1;
     const i32 kind = part->spriteKind;
-    const DeathRow row = DeathRowOf(kind);
-    if (row.mode != kKeepMode) part->action = row.mode;
+    const DeathRow& row = DeathRowOf(kind);
+    if (row.mode != kKeepAction) part->action = static_cast<i32>(row.mode);
 
     const Enemy* owner = EnemyAt(enemy);
 
@@ -576,7 +638,7 @@ void SpawnPartDeathEffects(i32 enemy, EnemyPart* part, const f32 pos[2], const f
         }
     }
 
-    DebrisBurst(pos, row.count, row.rx, row.ry);
+    DebrisBurst(pos, row.burst.count, row.burst.spreadX, row.burst.spreadY);
 
     // Extras after the burst, before the sound.
     if (In(kind, 20, 24) || In(kind, 301, 303)) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/angle.h"
 #include "engine/core/application.h"
+#include "engine/core/pi_fractions.h"
 #include "engine/core/radians.h"
 #include "game/play/effects.h"
 #include "game/play/enemy_runtime.h"
@@ -396,7 +397,7 @@ void CollectHudQuads(std::vector<OverlayQuad>& quads) {
     // Missile panel and slots.
     const i32 y0 = 465 + G().BottomPanelShift;
     Add(quads, kOverlayPicture, Box(110, y0 - 20, 246, y0 + 20), Box(300, 180, 469, 219));
-    const i32 pulse = 20 - static_cast<i32>(std::sin((frame % 100) * 0.0628319) * -3.0);
+    const i32 pulse = 20 - static_cast<i32>(std::sin((frame % 100) * kPiOver50To7Places) * -3.0);
     const Rect plainIcon = Box(0, 240, 39, 299);
     const Rect chargedIcon = Box(80, 240, 119, 299);
     const Rect emptyFrame = Box(40, 240, 79, 299);

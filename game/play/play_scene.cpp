@@ -227,11 +227,6 @@ const StageLoadRow* StageLoadTable(i32 stage) {
     return scenery ? &scenery->load : nullptr;
 }
 
-i32 Stage3FirstPhase() {
-    const u32 sum = g_PlayRecord.stageRank[0] + g_PlayRecord.stageRank[1];
-    return sum % 2 == 1 ? 15 : 16;
-}
-
 void LoadStage() {
     // A stage left without its teardown (never in play) gives its images back first.
     ReleaseStageImages();
@@ -271,7 +266,7 @@ void LoadStage() {
         LoadStageImages(*row);
         RequestMusic(row->music);
         StageRandomSeed(&g_StageRandomState, row->randomSeed);
-        g.StageScriptPhase = row->firstPhase >= 0 ? row->firstPhase : Stage3FirstPhase();
+        g.StageScriptPhase = row->chooseFirstPhase ? row->chooseFirstPhase() : row->firstPhase;
         g.BackgroundScrollX = row->scrollX;
     } else {
         // No such stage: nothing to load; the divisor stays usable.

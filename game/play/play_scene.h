@@ -21,16 +21,16 @@ struct StageLoadRow {
     const char* cloud[2] = {};       // cloud textures from "vsk1.dat", one plane each
     const char* face[3] = {};        // from "vsk1.dat"
     const char* speech[10] = {};     // from "vsk3.dat"
-    i32 firstPhase = 0;              // StageScriptPhase at the start (-1: chosen by the ranks)
+    i32 firstPhase = 0;              // StageScriptPhase at the start
     i32 scrollX = 0;                 // BackgroundScrollX at the start
+    // When set, the load calls it for StageScriptPhase in place of firstPhase
+    // (a stage whose opening depends on the run so far).
+    i32 (*chooseFirstPhase)() = nullptr;
 };
 
 // The row of the stage index as its scenery is registered; null for an index
 // outside 0..kStageCount - 1 and for a stage without scenery.
 const StageLoadRow* StageLoadTable(i32 stage);
-// The first phase of stage index 2: 15 after an odd sum of the recorded ranks
-// of stage indexes 0 and 1, else 16.
-i32 Stage3FirstPhase();
 
 // Starts decoding the pictures LoadStage loads for stage `stage` on a worker
 // thread, so that the stage's first frame finds them decoded (the same

@@ -8,8 +8,10 @@
 #include "engine/core/radians.h"
 #include "engine/core/random.h"
 #include "engine/graphics/texture.h"
+#include "game/play/bullet_kinds.h"
 #include "game/play/effects.h"
 #include "game/play/enemy_shells.h"
+#include "game/play/kind_table.h"
 #include "game/play/records.h"
 #include "game/play/stage_textures.h"
 #include "game/shell/game_math.h"
@@ -30,87 +32,87 @@ void MoveBullet(EnemyBullet& b) {
 void AddToSpeed(EnemyBullet& b, f64 delta) { b.speed = static_cast<f32>(b.speed + delta); }
 void ScaleSpeed(EnemyBullet& b, f64 factor) { b.speed = static_cast<f32>(b.speed * factor); }
 
-// One bullet's motion and speed curve by kind; false when the bullet is gone.
-bool StepBullet(EnemyBullet& b) {
-    // clang-format off
-    switch (b.kind) {
-    case 10: case 20: case 101: case 102: case 103: case 104: case 201: case 202: case 211:
-        MoveBullet(b);
-        break;
-    case 30:
-        b.rotation = static_cast<f32>(b.rotation + 0.05);
-        if (b.rotation > kPi) b.rotation = static_cast<f32>(b.rotation - static_cast<f64>(kTwoPi));
-        MoveBullet(b);
-        break;
-    case 40:
-        MoveBullet(b);
-        if (b.age % 5 == 0) {
-            const f32 pos[2] = {b.x, b.y};
-            SpawnEffect(kEffectBulletTrail, pos, RandomFloat(-kPi, kPi), -1);
-        }
-        break;
-    case 50:
-        // Exists for one collision phase.
-        if (b.age >= 1) return false;
-        break;
-    case 203:
-        if (b.speed > 3.0f) AddToSpeed(b, -0.05);
-        MoveBullet(b);
-        break;
-    case 210:
-        TurnTowardAngle(&b.heading, kPi / 2.0f, 0.01f);
-        if (b.speed < 5.0f) AddToSpeed(b, 0.02);
-        MoveBullet(b);
-        break;
-    case 310:
-        // Slows to a stop, then flies back ever faster.
-        if (b.age <= 100) {
-            if (b.speed > 0.0f) AddToSpeed(b, -0.02);
-        } else if (b.speed < 2.5f) {
-            AddToSpeed(b, -0.1);
-        }
-        MoveBullet(b);
-        break;
-    case 390:
-        MoveBullet(b);
-        if (b.speed > 1.5f) ScaleSpeed(b, 0.95);
-        break;
-    case 401:
-        MoveBullet(b);
-        if (b.speed > 4.0f) ScaleSpeed(b, 0.95);
-        break;
-    case 481:
-        MoveBullet(b);
-        if (b.speed > 1.0f) ScaleSpeed(b, 0.95);
-        break;
-    case 482:
-        MoveBullet(b);
-        if (b.speed > 2.0f) ScaleSpeed(b, 0.975);
-        break;
-    case 483:
-        MoveBullet(b);
-        if (b.age < 30) ScaleSpeed(b, 0.95);
-        break;
-    case 501:
-        MoveBullet(b);
-        if (b.speed > 2.0f) AddToSpeed(b, -0.1);
-        break;
-    case 502:
-        MoveBullet(b);
-        if (b.speed > 2.0f) AddToSpeed(b, -0.05);
-        break;
-    case 999:
-        // An enemy blast area: gone at its first update.
-        return false;
-    default:
-        break;
+// A bullet kind's motion and speed curve for one frame; false when the bullet
+// is gone.
+using BulletStepFn = bool (*)(EnemyBullet& b);
+
+bool FlyStraight(EnemyBullet& b) {
+    MoveBullet(b);
+    return true;
+}
+
+// Turns 0.05 a frame (its rotation kept within -pi..pi) as it flies.
+bool FlySpinning(EnemyBullet& b) {
+    b.rotation = static_cast<f32>(b.rotation + 0.05);
+    if (b.rotation > kPi) b.rotation = static_cast<f32>(b.rotation - static_cast<f64>(kTwoPi));
+    MoveBullet(b);
+    return true;
+}
+
+// Leaves a trail effect every fifth frame.
+bool FlyTrailing(EnemyBullet& b) {
+    MoveBullet(b);
+    if (b.age % 5 == 0) {
+        const f32 pos[2] = {b.x, b.y};
+        SpawnEffect(kEffectBulletTrail, pos, RandomFloat(-kPi, kPi), -1);
     }
-    // clang-format on
+    return true;
+}
+
+// Exists for one collision phase.
+bool LastOneCollision(EnemyBullet& b) { return b.age < 1; }
+
+// An enemy blast area: gone at its first update.
+bool Gone(EnemyBullet&) { return false; }
+
+bool EaseTo3(EnemyBullet& b) {
+    if (b.speed > 3.0f) AddToSpeed(b, -0.05);
+    MoveBullet(b);
+    return true;
+}
+
+bool TurnDown(EnemyBullet& b) {
+    TurnTowardAngle(&b.heading, kPi / 2.0f, 0.01f);
+    if (b.speed < 5.0f) AddToSpeed(b, 0.02);
+    MoveBullet(b);
+    return true;
+}
+
+// Slows to a stop, then flies back ever faster.
+bool StopAndReturn(EnemyBullet& b) {
+    if (b.age <= 100) {
+        if (b.speed > 0.0f) AddToSpeed(b, -0.02);
+    } else if (b.speed < 2.5f) {
+        AddToSpeed(b, -0.1);
+    }
+    MoveBullet(b);
+    return true;
+}
+
+// Moves, then multiplies the speed by `factor` while it is above `floor`.
+bool FlyBraking(EnemyBullet& b, f32 floor, f64 factor) {
+    MoveBullet(b);
+    if (b.speed > floor) ScaleSpeed(b, factor);
+    return true;
+}
+
+// Moves, then adds `delta` to the speed while it is above `floor`.
+bool FlyEasing(EnemyBullet& b, f32 floor, f64 delta) {
+    MoveBullet(b);
+    if (b.speed > floor) AddToSpeed(b, delta);
+    return true;
+}
+
+bool BrakeFor30Frames(EnemyBullet& b) {
+    MoveBullet(b);
+    if (b.age < 30) ScaleSpeed(b, 0.95);
     return true;
 }
 
 enum class BulletAngle { Spin, Rotation, Heading };
 
+// A cell of the "missile" picture drawn halfWidth x halfHeight about the
+// bullet, turned as `angle` says.
 struct BulletLook {
     Rect source;
     i32 halfWidth;
@@ -118,53 +120,79 @@ struct BulletLook {
     BulletAngle angle;
 };
 
-// The look of a bullet kind; false for kinds that are not drawn.
-bool LookOf(i32 kind, BulletLook* look) {
+constexpr BulletLook kPelletLook{{0, 0, 29, 29}, 15, 15, BulletAngle::Spin};
+constexpr BulletLook kPelletCell2Look{{30, 0, 59, 29}, 15, 15, BulletAngle::Spin};
+constexpr BulletLook kPelletCell3Look{{60, 0, 89, 29}, 15, 15, BulletAngle::Spin};
+constexpr BulletLook kNeedleLook{{0, 30, 29, 59}, 16, 16, BulletAngle::Rotation};
+constexpr BulletLook kNeedleCell2Look{{30, 30, 59, 59}, 15, 15, BulletAngle::Rotation};
+constexpr BulletLook kNeedleCell3Look{{60, 30, 89, 59}, 15, 15, BulletAngle::Rotation};
+constexpr BulletLook kBallLook{{0, 60, 39, 99}, 20, 20, BulletAngle::Spin};
+constexpr BulletLook kBallCell2Look{{40, 60, 79, 99}, 20, 20, BulletAngle::Spin};
+constexpr BulletLook kBallCell3Look{{80, 60, 119, 99}, 20, 20, BulletAngle::Spin};
+constexpr BulletLook kKind10Look{{0, 40, 29, 69}, 15, 15, BulletAngle::Spin};
+constexpr BulletLook kKind20Look{{0, 0, 39, 39}, 20, 20, BulletAngle::Heading};
+constexpr BulletLook kKind30Look{{0, 120, 59, 159}, 30, 20, BulletAngle::Rotation};
+constexpr BulletLook kKind40Look{{0, 160, 89, 219}, 45, 30, BulletAngle::Rotation};
+
+// One bullet kind: its step (null: the bullet stays where it is) and its
+// look (null: not drawn).
+struct BulletKindRow {
+    i32 kind;
+    BulletStepFn step;
+    const BulletLook* look;
+};
+
+// Every bullet kind, sorted by kind; a kind without a row stays where it is
+// and is not drawn. The kinds above 10000 are drawn only.
+constexpr BulletKindRow kBulletKinds[] = {
     // clang-format off
-    switch (kind) {
-    case 10:
-        *look = {{0, 40, 29, 69}, 15, 15, BulletAngle::Spin};
-        return true;
-    case 201: case 10101:
-        *look = {{30, 0, 59, 29}, 15, 15, BulletAngle::Spin};
-        return true;
-    case 102: case 103: case 203: case 482: case 483: case 501: case 10100:
-        *look = {{0, 0, 29, 29}, 15, 15, BulletAngle::Spin};
-        return true;
-    case 10102:
-        *look = {{60, 0, 89, 29}, 15, 15, BulletAngle::Spin};
-        return true;
-    case 104: case 202: case 210: case 310: case 401: case 481: case 10106:
-        *look = {{0, 60, 39, 99}, 20, 20, BulletAngle::Spin};
-        return true;
-    case 10107:
-        *look = {{40, 60, 79, 99}, 20, 20, BulletAngle::Spin};
-        return true;
-    case 10108:
-        *look = {{80, 60, 119, 99}, 20, 20, BulletAngle::Spin};
-        return true;
-    case 211: case 10104:
-        *look = {{30, 30, 59, 59}, 15, 15, BulletAngle::Rotation};
-        return true;
-    case 10105:
-        *look = {{60, 30, 89, 59}, 15, 15, BulletAngle::Rotation};
-        return true;
-    case 101: case 390: case 502: case 10103:
-        *look = {{0, 30, 29, 59}, 16, 16, BulletAngle::Rotation};
-        return true;
-    case 20:
-        *look = {{0, 0, 39, 39}, 20, 20, BulletAngle::Heading};
-        return true;
-    case 30:
-        *look = {{0, 120, 59, 159}, 30, 20, BulletAngle::Rotation};
-        return true;
-    case 40:
-        *look = {{0, 160, 89, 219}, 45, 30, BulletAngle::Rotation};
-        return true;
-    default:
-        return false;
-    }
+    {10, FlyStraight, &kKind10Look},
+    {20, FlyStraight, &kKind20Look},
+    {30, FlySpinning, &kKind30Look},
+    {40, FlyTrailing, &kKind40Look},
+    {50, LastOneCollision, nullptr},
+    {kBulletNeedle, FlyStraight, &kNeedleLook},
+    {kBulletPelletAlt, FlyStraight, &kPelletLook},
+    {kBulletPellet, FlyStraight, &kPelletLook},
+    {kBulletBall, FlyStraight, &kBallLook},
+    {201, FlyStraight, &kPelletCell2Look},
+    {202, FlyStraight, &kBallLook},
+    {kBulletPelletEaseTo3, EaseTo3, &kPelletLook},
+    {kBulletBallTurnDown, TurnDown, &kBallLook},
+    {kBulletNeedleCell2, FlyStraight, &kNeedleCell2Look},
+    {310, StopAndReturn, &kBallLook},
+    {kBulletNeedleBraking, [](EnemyBullet& b) { return FlyBraking(b, 1.5f, 0.95); }, &kNeedleLook},
+    {kBulletBallBrakeTo4, [](EnemyBullet& b) { return FlyBraking(b, 4.0f, 0.95); }, &kBallLook},
+    {kBulletBallBrakeTo1, [](EnemyBullet& b) { return FlyBraking(b, 1.0f, 0.95); }, &kBallLook},
+    {kBulletPelletBraking, [](EnemyBullet& b) { return FlyBraking(b, 2.0f, 0.975); }, &kPelletLook},
+    {kBulletPelletBurst, BrakeFor30Frames, &kPelletLook},
+    {kBulletPelletEaseTo2, [](EnemyBullet& b) { return FlyEasing(b, 2.0f, -0.1); }, &kPelletLook},
+    {kBulletNeedleEaseTo2, [](EnemyBullet& b) { return FlyEasing(b, 2.0f, -0.05); }, &kNeedleLook},
+    {kBulletBlast, Gone, nullptr},
+    {10100, nullptr, &kPelletLook},
+    {10101, nullptr, &kPelletCell2Look},
+    {10102, nullptr, &kPelletCell3Look},
+    {10103, nullptr, &kNeedleLook},
+    {10104, nullptr, &kNeedleCell2Look},
+    {10105, nullptr, &kNeedleCell3Look},
+    {10106, nullptr, &kBallLook},
+    {10107, nullptr, &kBallCell2Look},
+    {10108, nullptr, &kBallCell3Look},
     // clang-format on
+};
+
+static_assert(SortedByKind(kBulletKinds));
+
+// One bullet's motion and speed curve by kind; false when the bullet is gone.
+bool StepBullet(EnemyBullet& b) {
+    const BulletKindRow* row = FindKind(kBulletKinds, b.kind);
+    return row == nullptr || row->step == nullptr || row->step(b);
+}
+
+// The look of a bullet kind; null for kinds that are not drawn.
+const BulletLook* LookOf(i32 kind) {
+    const BulletKindRow* row = FindKind(kBulletKinds, kind);
+    return row == nullptr ? nullptr : row->look;
 }
 
 PlayerState& Player() { return g_PlayerState[0]; }
@@ -230,8 +258,9 @@ void DrawEnemyBullets() {
     if (!missile) return;
     const f32 scroll = g_GameState.FieldScrollX;
     for (const EnemyBullet& b : g_EnemyBulletList) {
-        BulletLook look;
-        if (!LookOf(b.kind, &look)) continue;
+        const BulletLook* found = LookOf(b.kind);
+        if (found == nullptr) continue;
+        const BulletLook& look = *found;
         i32 angle = 0;
         switch (look.angle) {
             case BulletAngle::Spin: angle = DegreeToAngle((b.age * 5) % 360); break;

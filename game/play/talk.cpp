@@ -8,10 +8,10 @@
 #include "game/play/talk_events.h"
 #include "game/shell/save_files.h"
 #include "game/shell/sound_effects.h"
+#include "game/shell/sound_names.h"
 
 namespace {
 
-constexpr i32 kTalkStartSound = 22;
 constexpr u32 kShadowColour = 0x64000000;  // black at alpha 100
 constexpr u32 kTextColour = 0xFFFFFFFF;    // text is never dimmed
 constexpr i32 kBrightLevel = 255;
@@ -93,7 +93,7 @@ void StartTalk(const TalkEventData& event) {
     for (const TalkLineData& line : lines) talk.lines.push_back(ToTalkLine(line));
     talk.lines.push_back(ClosingLine(event.closingDuration));
 
-    if (g_ConfigData.showTalk != 0) PlaySoundEffect(kTalkStartSound);
+    if (g_ConfigData.showTalk != 0) PlaySoundEffect(kSoundDecide1);
 }
 
 void StartTalkAt(TalkEntry entry, i32 id) {

@@ -25,14 +25,16 @@ struct TalkLineData {
     i16 duration;
 };
 
-// One event. The closing line (both sides empty and dim) is not in the line
-// pool: the start appends it with closingDuration.
+// One event as the table holds it (talk_event_table.cpp writes each event
+// with its own lines and counts firstLine when the table is built). The
+// closing line (both sides empty and dim) is not in the line pool: the start
+// appends it with closingDuration.
 struct TalkEventData {
     TalkEntry entry;
     i16 id;
     i8 priority;
     i8 speechSheet;     // -1: the event keeps the speech image of the previous talk
-    i8 storyFlag;       // StoryFlags byte set at the start, -1 none
+    i8 storyFlag;       // StoryFlags byte set at the start (story_flags.h), -1 none
     i8 bonusStoryFlag;  // set as well when BonusCount >= kTalkBonusFlagCount, -1 none
     i16 closingDuration;
     u16 firstLine;  // index into TalkLineTable()

@@ -45,9 +45,9 @@ void ToggleView(i32 direction) {
 
 void StepShown() {
     if (Pressed(kKeyX)) {
-        Leave(36);
+        Leave(kSoundChu1);
     } else if (Pressed(kKeyZ)) {
-        Leave(35);
+        Leave(kSoundDecide2Menu);
     }
     if (Pressed(kKeyLeft) && !g_Ranking.RankingEndingsView) {
         g_Ranking.RankingDifficulty =

@@ -2,6 +2,7 @@
 // order, the record values and where the enemy goes into the list.
 #include <vector>
 
+#include "engine/core/pi_fractions.h"
 #include "engine/core/radians.h"
 #include "game/stages/enemy_spawn.h"
 #include "game/stages/stage_content.h"
@@ -213,19 +214,18 @@ EnemyKindSpec Kind39() {
 }
 
 // Kind 40: the armoured fortress, the second route's boss (and scenery
-// earlier). Angles pi/4 and pi/7 in radians (pi/7 as written to seven places,
-// a float above kPi / 7.0f).
+// earlier). Angles pi/4 and pi/7 in radians (pi/7 cut to seven places, a
+// float above kPi / 7.0f).
 EnemyKindSpec Kind40() {
-    constexpr f32 kSeventh = 0.4487990f;
     // clang-format off
     const PartSpec wingA{.spriteKind = 362, .hp = 1500, .shape = {50, 20, 0}, .offsetX = 80, .offsetY = 90, .coin = 6,
                          .score = 300, .gaugeOffsetY = 40.0f, .angle = kQuarterPi};
     const PartSpec finA{.spriteKind = 364, .hp = 1800, .shape = {40, 15, 0}, .offsetX = 140, .offsetY = 50, .coin = 8,
-                        .score = 300, .angle = kSeventh};
+                        .score = 300, .angle = kSeventhPiTo7Places};
     const PartSpec wingB{.spriteKind = 363, .hp = 1500, .shape = {50, 20, 0}, .offsetX = 80, .offsetY = -90, .coin = 6,
                          .score = 300, .gaugeOffsetY = 40.0f, .angle = -kQuarterPi};
     const PartSpec finB{.spriteKind = 365, .hp = 1800, .shape = {40, 15, 0}, .offsetX = 140, .offsetY = -50, .coin = 8,
-                        .score = 300, .angle = -kSeventh};
+                        .score = 300, .angle = -kSeventhPiTo7Places};
     const PartSpec plate{.spriteKind = 343, .hp = 800, .shape = {40, 15, 0}, .offsetX = -30, .offsetY = -170, .coin = 5,
                          .score = 200, .gaugeOffsetY = 15.0f};
     const PartSpec dome{.spriteKind = 361, .hp = 3000, .shape = {0, 0, 50}, .offsetX = -30, .offsetY = -100, .coin = 15,

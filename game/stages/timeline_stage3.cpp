@@ -5,8 +5,9 @@
 //
 // Two routes: A 15, 17 (or 32 then 19), 19, 21, 23, 25, 29 with the fortress
 // (kind 40) at its end; B 16, 18 (or 31 then 20), 20, 22, 24, 26, 33 or
-// straight to 28, 30 with the long craft (kind 39). The stage load picks 15
-// or 16, and at frame 150 the player's place can still switch. 34 closes.
+// straight to 28, 30 with the long craft (kind 39). The stage's load picks 15
+// or 16 (FirstPhase, in its load row), and at frame 150 the player's place
+// can still switch. 34 closes.
 //
 // Positions written R(n) are draws of the stage generator (StagePlus,
 // StageMinus), made in the order of the rows, x before y.
@@ -21,6 +22,7 @@
 #include "game/play/talk.h"
 #include "game/shell/music.h"
 #include "game/shell/play_state.h"
+#include "game/shell/replay.h"
 #include "game/shell/sound_effects.h"
 #include "game/shell/sound_names.h"
 #include "game/shell/story_flags.h"
@@ -633,6 +635,13 @@ void ScrollBackground() {
     }
 }
 
+// The route the stage opens on: A (phase 15) after an odd sum of the recorded
+// ranks of stage indexes 0 and 1, else B (16).
+i32 FirstPhase() {
+    const u32 sum = g_PlayRecord.stageRank[0] + g_PlayRecord.stageRank[1];
+    return sum % 2 == 1 ? 15 : 16;
+}
+
 constexpr StageScenery kScenery{
     .load = {.zoom = 2.0f,
              .music = 15,
@@ -645,7 +654,7 @@ constexpr StageScenery kScenery{
              .face = {"face03", "face03_2", "face03_3"},
              .speech = {"speech03a", "speech03b", "speech03c", "speech03d", "speech03e", "speech03f", "speech03g",
                         "speech03h", "speech03i"},
-             .firstPhase = -1},
+             .chooseFirstPhase = FirstPhase},
     .planBackground = PlanBackground,
     .scrollBackground = ScrollBackground,
 };

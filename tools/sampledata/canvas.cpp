@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/pi_fractions.h"
+#include "engine/core/radians.h"
 #include "tools/sampledata/glyphs.h"
 
 namespace {
@@ -118,7 +120,7 @@ Sdf Star(float cx, float cy, float outer, float inner, int points, float turn) {
     std::vector<float> p;
     const int n = std::max(points, 2) * 2;
     for (int i = 0; i < n; ++i) {
-        const float a = turn + static_cast<float>(i) * 3.14159265f * 2.0f / static_cast<float>(n) - 1.5707963f;
+        const float a = turn + static_cast<float>(i) * kPi * 2.0f / static_cast<float>(n) - kHalfPiTo7Places;
         const float r = i % 2 == 0 ? outer : inner;
         p.push_back(cx + r * std::cos(a));
         p.push_back(cy + r * std::sin(a));

@@ -6,6 +6,7 @@
 #include "game/play/enemy_runtime.h"
 #include "game/play/part_death.h"
 #include "game/shell/game_math.h"
+#include "game/shell/sound_names.h"
 #include "tests/game/play/enemyrt_fixture.h"
 
 namespace {
@@ -37,11 +38,15 @@ struct DeathCase {
 
 TEST_F(PartDeathTest, DeathModesBurstsAndSoundsBySpriteKind) {
     const DeathCase cases[] = {
-        {10, 77, 10, 50, 50, 14},  {22, 11, 10, 50, 50, 9},     {111, 13, 10, 50, 50, 14},  {110, 0, 10, 50, 50, 9},
-        {141, 77, 10, 50, 50, 14}, {180, 11, 30, 150, 100, 9},  {257, 13, 10, 20, 50, 14},  {366, 380, 20, 50, 50, 9},
-        {390, 11, 15, 50, 50, 14}, {410, 11, 10, 80, 80, 14},   {451, 77, 10, 50, 50, 9},   {497, 14, 10, 50, 50, 14},
-        {536, 14, 10, 80, 30, 14}, {1004, 11, 20, 100, 100, 9}, {1005, 15, 10, 50, 50, 14}, {1008, 13, 15, 20, 20, 14},
-        {530, 0, 6, 50, 50, 14},   {0, 0, 6, 50, 50, 14},
+        {10, 77, 10, 50, 50, kSoundBom35},       {22, 11, 10, 50, 50, kSoundSenGeBom05},
+        {111, 13, 10, 50, 50, kSoundBom35},      {110, 0, 10, 50, 50, kSoundSenGeBom05},
+        {141, 77, 10, 50, 50, kSoundBom35},      {180, 11, 30, 150, 100, kSoundSenGeBom05},
+        {257, 13, 10, 20, 50, kSoundBom35},      {366, 380, 20, 50, 50, kSoundSenGeBom05},
+        {390, 11, 15, 50, 50, kSoundBom35},      {410, 11, 10, 80, 80, kSoundBom35},
+        {451, 77, 10, 50, 50, kSoundSenGeBom05}, {497, 14, 10, 50, 50, kSoundBom35},
+        {536, 14, 10, 80, 30, kSoundBom35},      {1004, 11, 20, 100, 100, kSoundSenGeBom05},
+        {1005, 15, 10, 50, 50, kSoundBom35},     {1008, 13, 15, 20, 20, kSoundBom35},
+        {530, 0, 6, 50, 50, kSoundBom35},        {0, 0, 6, 50, 50, kSoundBom35},
     };
     for (const DeathCase& c : cases) {
         Clean();
@@ -58,7 +63,7 @@ TEST_F(PartDeathTest, DeathModesBurstsAndSoundsBySpriteKind) {
             EXPECT_LE(std::abs(e.y - 100.0f), c.spreadY);
         }
         EXPECT_TRUE(Played(c.sound));
-        EXPECT_FALSE(Played(c.sound == 9 ? 14 : 9));
+        EXPECT_FALSE(Played(c.sound == kSoundSenGeBom05 ? kSoundBom35 : kSoundSenGeBom05));
     }
 }
 

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
 #include <utility>
+
+#include "game/patterns/stage_registry.h"
+#include "game/play/stage_rules.h"
 
 namespace {
 
@@ -14,6 +18,10 @@ struct StageImages {
 };
 constexpr StageImages kStageImages[5] = {{2, 7}, {2, 9}, {3, 9}, {2, 6}, {3, 9}};
 
+// The stage an event belongs to: the main entry point's 2xx are the second
+// stage's, its other events the first stage's (the enemy runtime's 10 and 11,
+// which any stage may start, set a flag of the first stage), and each other
+// entry point serves one stage.
 i32 StageOf(const TalkEventData& e) {
     switch (e.entry) {
         case kTalkEntryMain: return e.id < 200 ? 0 : 1;
@@ -68,6 +76,28 @@ TEST(TalkEventTable, EventsUseOnlyTheirStagesImages) {
             }
         }
     }
+}
+
+// Every story flag an event sets is one of its stage's own, storyFirst to
+// storyLast of the stage's rules. The stage's load clears that range and no
+// other, so a flag outside it would be carried from one run into the next or
+// cleared by the load of another stage.
+TEST(TalkEventTable, EveryFlagAnEventSetsIsOneOfItsStagesOwn) {
+    const std::span<const StageContent> stages = StageContents();
+    i32 flagsChecked = 0;
+    for (const TalkEventData& e : TalkEventTable()) {
+        const i32 stage = StageOf(e);
+        ASSERT_TRUE(stage >= 0 && stage < static_cast<i32>(stages.size())) << "event " << e.id;
+        const StageRules& rules = *stages[static_cast<std::size_t>(stage)].rules;
+        for (const i32 flag : {i32{e.storyFlag}, i32{e.bonusStoryFlag}}) {
+            if (flag == -1) continue;
+            ++flagsChecked;
+            EXPECT_TRUE(flag >= rules.storyFirst && flag <= rules.storyLast)
+                << "event " << e.id << " sets story flag " << flag << ", outside stage index " << stage
+                << "'s own flags " << rules.storyFirst << " to " << rules.storyLast;
+        }
+    }
+    EXPECT_GT(flagsChecked, 0);
 }
 
 TEST(TalkEventTable, TheEntryPointNamesTheEvent) {
