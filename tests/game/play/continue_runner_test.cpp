@@ -81,8 +81,8 @@ TEST(ContinueRunner, NoStartsTheClosingOnItsFrameAndTheStageLeavesWhenTheTransit
     EXPECT_EQ(RowAt(r, closed).continuePrompt, 0);
     EXPECT_EQ(RowAt(r, closed + 1).frameCounter, opened.frameCounter + 1);
     // The stage runs on under the transition and leaves when it ends.
-    const FrameRow* left =
-        FindRow(r.rows, [](const FrameRow& row) { return row.sceneAfter != kScenePlay; }, p.answered);
+    const FrameRow* left = FindRow(
+        r.rows, [](const FrameRow& row) { return row.sceneAfter != kScenePlay; }, p.answered);
     ASSERT_NE(left, nullptr);
     EXPECT_EQ(left->frame - p.answered, kClosingFrames);
     EXPECT_EQ(left->sceneAfter, kSceneStageReport);

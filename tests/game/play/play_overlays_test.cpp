@@ -297,7 +297,7 @@ TEST_F(OverlayTest, ContinueYesRestoresTheRunAndNoClosesTheStage) {
 TEST_F(OverlayTest, ThePromptLeavesThePlayersKeysAsItsLiveReadingLeavesThem) {
     struct Case {
         const char* what;
-        u16 answer;      // the key that moves to the answer, or Z alone for "yes"
+        u16 answer;        // the key that moves to the answer, or Z alone for "yes"
         i32 zOnTheAnswer;  // "yes" resets the player, keys all up
     };
     const Case cases[] = {
