@@ -177,7 +177,7 @@ void OpenPauseMenu() {
     g_PauseMenu.PauseActive = 1;
     g_PauseMenu.state = 0;
     g_PauseMenu.cursor = 0;
-    g_PauseMenu.slideTimer = 30;
+    g_PauseMenu.slideTimer = kPromptSlideFrames;
     std::copy(std::begin(P().keys), std::end(P().keys), std::begin(g_PauseMenu.savedKeys));
     PlaySoundEffect(kSoundPage);
 }
@@ -220,7 +220,7 @@ void StepPauseMenu(const u8 bits[2]) {
             }
             break;
         case 90:
-            if (--m.slideTimer < -30) {
+            if (--m.slideTimer < -kPromptSlideFrames) {
                 m.PauseActive = 0;
                 std::copy(std::begin(m.savedKeys), std::end(m.savedKeys), keys);
                 keys[kKeyT] = kKeyHeld;
@@ -248,8 +248,7 @@ void OpenContinuePrompt() {
     g_ContinuePrompt.ContinuePromptActive = 1;
     g_ContinuePrompt.state = 0;
     g_ContinuePrompt.cursor = 0;
-    g_ContinuePrompt.slideTimer = 30;
-    std::copy(std::begin(P().keys), std::end(P().keys), std::begin(g_ContinuePrompt.savedKeys));
+    g_ContinuePrompt.slideTimer = kPromptSlideFrames;
     PlaySoundEffect(kSoundPage);
 }
 
@@ -275,6 +274,9 @@ void StepContinuePrompt(const u8 bits[2]) {
                     P().blinkTimer = 100;
                     PlaySoundEffect(kSoundDecide2Menu);
                 } else {
+                    StartTransition(kTransitionClose);
+                    G().PlayEndKind = kPlayEndStageOver;
+                    G().StageScriptPhase = kClosingPhase;
                     PlaySoundEffect(kSoundChu1);
                 }
                 c.state = 90;
@@ -289,21 +291,10 @@ void StepContinuePrompt(const u8 bits[2]) {
             }
             break;
         case 90:
-            if (--c.slideTimer < -30) {
-                // Once the prompt has gone, the play goes on from the keys it
-                // had when the prompt opened, and a declined continue closes
-                // the stage now, as the stage closes at once where no prompt
-                // is shown: a playback of the run (which never shows it) then
-                // plays the same closing frames.
-                const bool declined = c.cursor == 1;
-                std::copy(std::begin(c.savedKeys), std::end(c.savedKeys), keys);
-                c = ContinuePrompt{};
-                if (declined) {
-                    StartTransition(kTransitionClose);
-                    G().PlayEndKind = kPlayEndStageOver;
-                    G().StageScriptPhase = kClosingPhase;
-                }
-            }
+            // The closed prompt's fields are cleared: nothing reads them, and
+            // a playback of the run, which never shows the prompt, then
+            // reaches the same state.
+            if (--c.slideTimer < -kPromptSlideFrames) c = ContinuePrompt{};
             break;
         default: break;
     }

@@ -42,6 +42,13 @@ void UpdateMissionTimer();
 // Rank 1..5 of the stage just played.
 i32 GetStageRank();
 
+// Both prompts slide in while their timer runs from kPromptSlideFrames down to
+// 0 and, once answered, slide out while it runs from 0 to below
+// -kPromptSlideFrames: kPromptClosingFrames frames, over which the stage stays
+// frozen (a declined continue's closing transition runs on over it).
+constexpr i32 kPromptSlideFrames = 30;
+constexpr i32 kPromptClosingFrames = kPromptSlideFrames + 1;
+
 // The pause menu.
 struct PauseMenu {
     u8 PauseActive = 0;
@@ -57,7 +64,6 @@ struct ContinuePrompt {
     i32 state = 0;   // 0 opening, 10 active, 90 closing
     i32 cursor = 0;  // 0 yes, 1 no
     i32 slideTimer = 0;
-    i32 savedKeys[kKeySlotCount] = {};  // the player's keys taken on opening
 };
 
 extern PauseMenu g_PauseMenu;

@@ -196,17 +196,37 @@ void CheckDemonstrationEnd() {
     CloseStage(kPlayEndQuit);
 }
 
+// Frames a playback holds its stage after a game over that its run, as it
+// was played, met with the continue prompt (see HoldForRecordedPrompt).
+i32 g_recordedPromptHold = 0;
+
+// A playback has reached a game over at which its run was offered a continue
+// and declined it (input is recorded only while no continue has been taken,
+// so a run that took one recorded nothing after this). The prompt's frames
+// are not in the replay: the recorded stage stood still while the prompt
+// slid out under the closing transition begun by the answer, then played the
+// transition's remaining frames. The playback closes now and holds its stage
+// for those frames, so that it plays the same closing frames. The keys are
+// those the prompt left when nothing was held over its last frames, as the
+// answer's key is let go while the prompt slides out; the falling aircraft
+// acts on none of them.
+void HoldForRecordedPrompt() {
+    g_recordedPromptHold = kPromptClosingFrames;
+    std::fill(std::begin(P().keys), std::end(P().keys), kKeyUpState);
+}
+
 void CheckGameOver() {
     if (P().lives > 0 || P().blinkTimer > 100) return;
     if (g_ContinuePrompt.ContinuePromptActive || G().StageScriptPhase == kClosingPhase) return;
-    const bool continuable =
-        IsNormalPlay() && (G().StartKind == kStartFullRun || G().StartKind == kStartMenuRun) && G().Continues > 0;
-    if (continuable) {
+    // Whether the run, in normal play, is offered a continue here.
+    const bool offered = (G().StartKind == kStartFullRun || G().StartKind == kStartMenuRun) && G().Continues > 0;
+    if (offered && IsNormalPlay()) {
         Trace("OpenContinuePrompt");
         OpenContinuePrompt();
-    } else {
-        CloseStage(kPlayEndStageOver);
+        return;
     }
+    CloseStage(kPlayEndStageOver);
+    if (offered) HoldForRecordedPrompt();
 }
 
 }  // namespace
@@ -294,6 +314,7 @@ void LoadStage() {
     ResetStageContent();
     g_PauseMenu.PauseActive = 0;
     g_ContinuePrompt.ContinuePromptActive = 0;
+    g_recordedPromptHold = 0;
 
     ClearSoundEffectStamps();
     StartTransition(kTransitionOpen);
@@ -369,6 +390,10 @@ void PlayFrame() {
                 } else if (g_ContinuePrompt.ContinuePromptActive) {
                     Trace("UpdateContinuePrompt");
                     UpdateContinuePrompt();
+                } else if (g_recordedPromptHold > 0) {
+                    // A playback's stage stands still as its run's did under
+                    // the prompt.
+                    --g_recordedPromptHold;
                 } else {
                     UpdateStage();
                 }

@@ -1,5 +1,6 @@
 #include "game/shell/replay_runner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -135,8 +136,15 @@ ReplayRunInfo CurrentRunInfo() {
 }
 
 void TrackRunRecord() {
-    if (g_GameState.GameMode != kGameModeNormal || !AnyStagePlayed(g_PlayRecord)) return;
+    if (g_GameState.GameMode != kGameModeNormal) return;
     RecordSnapshot& s = Snapshot();
+    if (!AnyStagePlayed(g_PlayRecord)) {
+        // A continue empties the run's record (the stage goes on unrecorded);
+        // the record kept is still this run's and must say it was continued.
+        // A new run or a retry sets the continues back with its first stage.
+        if (s.taken) s.continues = std::min(s.continues, g_GameState.Continues);
+        return;
+    }
     PlayRecord& kept = s.record;
     const PlayRecord& live = g_PlayRecord;
     kept.played = live.played;

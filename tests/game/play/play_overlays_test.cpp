@@ -261,47 +261,77 @@ TEST_F(OverlayTest, ContinueYesRestoresTheRunAndNoClosesTheStage) {
     EXPECT_EQ(P().blinkTimer, 100);
     EXPECT_EQ(g_ContinuePrompt.state, 90);
     EXPECT_NE(G().StageScriptPhase, kClosingPhase);
+    EXPECT_FALSE(TransitionRunning());
     for (int i = 0; i < 31; ++i) Step(StepContinuePrompt, 0);
     EXPECT_EQ(g_ContinuePrompt.ContinuePromptActive, 0);
 
     OpenContinuePrompt();
-    g_ContinuePrompt.state = 10;
+    for (int i = 0; i < kPromptSlideFrames; ++i) Step(StepContinuePrompt, 0);
     Step(StepContinuePrompt, kInputRight);
     EXPECT_EQ(g_ContinuePrompt.cursor, 1);
     Step(StepContinuePrompt, kInputLeft);
     EXPECT_EQ(g_ContinuePrompt.cursor, 0);
     Step(StepContinuePrompt, kInputRight);
+    // "No" closes the stage on the frame it is chosen: the closing transition
+    // runs while the prompt slides out over the frozen stage.
     Step(StepContinuePrompt, kInputZ);
-    EXPECT_EQ(G().Continues, 2);
-    // The stage closes once the prompt has slid away, as it closes at once
-    // where no prompt is shown (a playback), and the play takes back the keys
-    // it had when the prompt opened.
-    for (int i = 0; i < 60; ++i) Step(StepContinuePrompt, 0);  // slideTimer 30 .. -30
-    EXPECT_NE(G().StageScriptPhase, kClosingPhase);
-    EXPECT_EQ(g_ContinuePrompt.ContinuePromptActive, 1);
-    Step(StepContinuePrompt, 0);
-    EXPECT_EQ(g_ContinuePrompt.ContinuePromptActive, 0);
     EXPECT_EQ(G().StageScriptPhase, kClosingPhase);
     EXPECT_EQ(G().PlayEndKind, kPlayEndStageOver);
+    EXPECT_TRUE(TransitionRunning());
+    EXPECT_EQ(G().Continues, 2);
+    EXPECT_EQ(g_ContinuePrompt.state, 90);
+    for (int i = 0; i < kPromptClosingFrames - 1; ++i) Step(StepContinuePrompt, 0);  // slideTimer -1 .. -30
+    EXPECT_EQ(g_ContinuePrompt.ContinuePromptActive, 1);
+    Step(StepContinuePrompt, 0);
+    // Once closed its fields are cleared (nothing reads them), as a playback,
+    // which never shows the prompt, has them.
+    EXPECT_EQ(g_ContinuePrompt.ContinuePromptActive, 0);
     EXPECT_EQ(g_ContinuePrompt.state, 0);
     EXPECT_EQ(g_ContinuePrompt.cursor, 0);
     EXPECT_EQ(g_ContinuePrompt.slideTimer, 0);
 }
 
-TEST_F(OverlayTest, TheContinuePromptGivesThePlayItsKeysBack) {
-    P().lives = 0;
-    P().keys[kKeyZ] = kKeyHeld;
-    P().keys[kKeyLeft] = kKeyHeld;
-    OpenContinuePrompt();
-    for (int i = 0; i < 30; ++i) Step(StepContinuePrompt, 0);
-    Step(StepContinuePrompt, kInputRight);
-    Step(StepContinuePrompt, kInputZ);
-    EXPECT_EQ(P().keys[kKeyZ], kKeyPressed);
-    for (int i = 0; i < 31; ++i) Step(StepContinuePrompt, 0);
-    ASSERT_EQ(g_ContinuePrompt.ContinuePromptActive, 0);
-    EXPECT_EQ(P().keys[kKeyZ], kKeyHeld);
-    EXPECT_EQ(P().keys[kKeyLeft], kKeyHeld);
-    EXPECT_EQ(P().keys[kKeyRight], kKeyUpState);
+// The prompt reads the live keys into the player's, frame by frame, and gives
+// back nothing when it closes: a key held when it opened and let go while it
+// showed reads as up afterwards; "yes" sets every key up before reading on.
+TEST_F(OverlayTest, ThePromptLeavesThePlayersKeysAsItsLiveReadingLeavesThem) {
+    struct Case {
+        const char* what;
+        u16 answer;        // the key that moves to the answer, or Z alone for "yes"
+        i32 zOnTheAnswer;  // "yes" resets the player, keys all up
+    };
+    const Case cases[] = {
+        {"yes", kInputZ, kKeyUpState},
+        {"no", kInputRight, kKeyPressed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetPlayPrompts();
+        G().Continues = 3;
+        P().lives = 0;
+        P().keys[kKeyX] = kKeyHeld;
+        P().keys[kKeyZ] = kKeyHeld;
+        OpenContinuePrompt();
+        Step(StepContinuePrompt, kInputX);
+        EXPECT_EQ(P().keys[kKeyX], kKeyHeld);
+        EXPECT_EQ(P().keys[kKeyZ], kKeyReleased) << "read live: Z was let go when the prompt opened";
+        for (int i = 1; i < 10; ++i) Step(StepContinuePrompt, kInputX);
+        for (int i = 10; i < kPromptSlideFrames; ++i) Step(StepContinuePrompt, 0);
+        ASSERT_EQ(g_ContinuePrompt.state, 10);
+        Step(StepContinuePrompt, c.answer);
+        if (c.answer != kInputZ) {
+            Step(StepContinuePrompt, 0);
+            Step(StepContinuePrompt, kInputZ);
+        }
+        EXPECT_EQ(P().keys[kKeyZ], c.zOnTheAnswer);
+        for (int i = 0; i < kPromptClosingFrames; ++i) Step(StepContinuePrompt, kInputUp);
+        ASSERT_EQ(g_ContinuePrompt.ContinuePromptActive, 0);
+        // X, held when the prompt opened and let go while it showed, and Z,
+        // let go after the answer, are up; Up, held to its end, is held.
+        EXPECT_EQ(P().keys[kKeyX], kKeyUpState);
+        EXPECT_EQ(P().keys[kKeyZ], kKeyUpState);
+        EXPECT_EQ(P().keys[kKeyUp], kKeyHeld);
+    }
 }
 
 TEST_F(OverlayTest, ContinuePromptShowsTheContinuesLeftAndTheChosenAnswer) {

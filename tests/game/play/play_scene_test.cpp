@@ -492,6 +492,59 @@ TEST_F(PlayFixture, ContinueIsOfferedOnlyInNormalPlayOfARunWithContinuesLeft) {
     }
 }
 
+// A playback (or the demonstration) reaches a game over at which its run, in
+// normal play, was offered a continue: the run declined it (input is recorded
+// only while no continue is taken), and the recorded stage stood still while
+// the prompt slid out under the closing transition. The playback closes at
+// once and holds its stage for those frames, with the keys the prompt leaves
+// when nothing is held; a run that was offered none closes and plays on.
+TEST_F(PlayFixture, APlaybackHoldsItsStageWhereItsRunWasOfferedAContinue) {
+    struct Case {
+        const char* what;
+        i32 mode, startKind;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"playback of a run from the title", kGameModeReplay, kStartFullRun, true},
+        {"demonstration of a run from the main menu", kGameModeDemo, kStartMenuRun, true},
+        {"playback of a stage-select run", kGameModeReplay, kStartStageSelect, false},
+        {"a stage-select run", kGameModeNormal, kStartStageSelect, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(0, c.mode);
+        g_GameState.StartKind = c.startKind;
+        g_GameState.Continues = 3;
+        Player().lives = 0;
+        Player().blinkTimer = 0;
+        Player().keys[kKeyZ] = kKeyHeld;
+        Frame(0);
+        ASSERT_EQ(g_GameState.StageScriptPhase, kClosingPhase);
+        EXPECT_EQ(g_GameState.PlayEndKind, kPlayEndStageOver);
+        EXPECT_TRUE(TransitionRunning());
+        EXPECT_EQ(g_ContinuePrompt.ContinuePromptActive, 0);
+        const i32 frame = g_GameState.FrameCounter;
+        const i32 held = c.holds ? kPromptClosingFrames : 0;
+        if (c.holds) {
+            for (i32 k : Player().keys) EXPECT_EQ(k, kKeyUpState);
+        }
+        for (i32 i = 0; i < held; ++i) Frame(0);
+        EXPECT_EQ(g_GameState.FrameCounter, frame) << "held for " << held << " frames";
+        Frame(0);
+        EXPECT_EQ(g_GameState.FrameCounter, frame + 1);
+        CurrentScene = kScenePlay;
+    }
+    // A stage load ends a hold.
+    Load(0, kGameModeReplay);
+    g_GameState.StartKind = kStartFullRun;
+    Player().lives = 0;
+    Player().blinkTimer = 0;
+    Frame(0);
+    Load(0, kGameModeReplay);
+    Frame(0);
+    EXPECT_EQ(g_GameState.FrameCounter, 1);
+}
+
 TEST_F(PlayFixture, PauseKeyIsTheKeyOfTheInputInUseAndNeverInTheDemonstration) {
     struct Case {
         i32 mode;

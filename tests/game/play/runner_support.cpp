@@ -153,8 +153,8 @@ void CutSecondStageToTheBoss() {
     g_GameState.StageScriptFrame = 51;
 }
 
-std::vector<u16> WholeGameInput() {
-    const fs::path path = fs::path(TOLVARIN_SOURCE_DIR) / "tests" / "game" / "program" / "whole_game_input.txt";
+std::vector<u16> ProgramInputScript(const std::string& name) {
+    const fs::path path = fs::path(TOLVARIN_SOURCE_DIR) / "tests" / "game" / "program" / name;
     std::ifstream in(path);
     if (!in) {
         ADD_FAILURE() << "cannot read " << path;
@@ -169,6 +169,8 @@ std::vector<u16> WholeGameInput() {
     }
     return words;
 }
+
+std::vector<u16> WholeGameInput() { return ProgramInputScript("whole_game_input.txt"); }
 
 void WriteInputFile(const fs::path& path, const std::vector<u16>& words) {
     std::ofstream f(path, std::ios::binary);

@@ -84,8 +84,10 @@ RunResult RunGame(const RunSpec& spec);
 // and puts the timeline at the boss's entry.
 void CutSecondStageToTheBoss();
 
-// The whole-game run's input (tests/game/program/whole_game_input.txt) as
-// words, one per frame; a test failure (and no words) when it cannot be read.
+// The input script tests/game/program/<name> as words, one per frame; a test
+// failure (and no words) when it cannot be read.
+std::vector<u16> ProgramInputScript(const std::string& name);
+// The whole-game run's input (whole_game_input.txt there).
 std::vector<u16> WholeGameInput();
 
 // Writes input words to a file as --input reads them.

@@ -6,16 +6,12 @@
 // play the same scripts back; this one says where they go.)
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "game/shell/game_main.h"
 #include "game/shell/play_state.h"
 #include "tests/game/play/runner_support.h"
-#include "tools/sampledata/input_script.h"
 
 namespace {
 
@@ -28,16 +24,7 @@ struct LastStageScript {
 
 void PrintTo(const LastStageScript& c, std::ostream* os) { *os << c.name; }
 
-std::vector<u16> ScriptWords(const std::string& name) {
-    const std::filesystem::path path =
-        std::filesystem::path(TOLVARIN_SOURCE_DIR) / "tests" / "game" / "program" / ("stage5_" + name + "_input.txt");
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<u16> words;
-    std::string error;
-    EXPECT_TRUE(ParseInputScript(text, words, error)) << path << ": " << error;
-    return words;
-}
+std::vector<u16> ScriptWords(const std::string& name) { return ProgramInputScript("stage5_" + name + "_input.txt"); }
 
 class LastStageRunner : public ::testing::TestWithParam<LastStageScript> {};
 
