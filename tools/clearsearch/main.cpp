@@ -43,8 +43,8 @@
 // at its goal, when the play scene ends (the stage cleared or lost) or after
 // --frames frames of play; its progress goes to standard error. The script is
 // written in every case; the exit status is 0 when the goal was reached, 1
-// when not, 2 for a bad command line or prefix. The README's Tools section
-// lists the command that finds each of the game's recorded inputs.
+// when not, 2 for a bad command line or prefix. docs/testing.md lists the
+// command that finds each of the game's recorded inputs.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
