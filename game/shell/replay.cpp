@@ -263,7 +263,9 @@ std::string BuildReplaySummary(const ReplayHeader& h, std::string_view applicati
     for (u32 c : h.name) text.push_back(NameCharacterAt(c));
     text += "\n";
     text += "Time:\n";
-    text += "\t" + FormatAscTime(localTime) + "\n";
+    text += '\t';
+    text += FormatAscTime(localTime);
+    text += '\n';
     text += "Difficulty:\n";
     if (h.Difficulty == kDifficultyEasy) {
         text += "\tEASY\n";
