@@ -154,6 +154,11 @@ TEST_F(ImagePluginTest, FailuresGiveTheirTexts) {
         EXPECT_STREQ(Load(image, c.file), c.error) << c.what;
         EXPECT_FALSE(image.HasPixels()) << c.what;
     }
+    // A file larger than any picture (sparse here) is refused before it is read.
+    const std::string large = WriteFile("large.tpic", good);
+    fs::resize_file(large, (std::uintmax_t(256) << 20) + 1);
+    EXPECT_STREQ(image.ImageLoadSusie(large.c_str(), plugins_.c_str(), nullptr), "画像ファイルが大きすぎます");
+    EXPECT_FALSE(image.HasPixels());
     const std::string path = WriteFile("good.tpic", good);
     EXPECT_STREQ(image.ImageLoadSusie((dir_.path() / "absent").c_str(), plugins_.c_str(), nullptr),
                  "ファイルが開けません");
