@@ -1,6 +1,7 @@
 #pragma once
 // Process-level services: program folder, single-copy guard, message boxes,
 // folders.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -54,12 +55,22 @@ void SetDisplayLostRoutine(DisplayLostRoutine routine);
 void WatchDisplay();
 
 // Message box with a caption and a text (both in the engine's code page, Shift-JIS,
-// converted to UTF-8 for display). Shown with SDL when a display exists, written to
-// standard error otherwise. Returns 1 (IDOK).
+// converted to UTF-8 for display). Shown with SDL when a display exists, its text
+// wrapped to kMessageBoxColumns (WrapMessageText), written to standard error
+// otherwise. Returns 1 (IDOK).
 int MessageBox(std::uint32_t type, const std::string& caption, const std::string& text);
 // The box alone: shown when a display exists (the sink is not asked); false
 // when no box could be shown.
 bool ShowMessageBoxOnDisplay(std::uint32_t type, const std::string& caption, const std::string& text);
+// The longest line of a message box, in columns: a box of such lines stays
+// narrower than a 640-pixel screen in the display library's message-box font.
+constexpr std::size_t kMessageBoxColumns = 64;
+// Breaks the UTF-8 `text` into lines of at most `columns` columns: at spaces
+// where it can (the spaces there are dropped), and a word longer than a line
+// after its last '/' that fits, else where the line is full. A character
+// outside ASCII takes two columns (the Japanese texts' full-width characters);
+// a line end already in the text stays.
+std::string WrapMessageText(const std::string& text, std::size_t columns);
 // Tests catch message boxes here instead (null restores the normal road). The
 // caption and text reach the sink as given (Shift-JIS).
 using MessageBoxSink = void (*)(std::uint32_t type, const std::string& caption, const std::string& text);
