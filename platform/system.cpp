@@ -144,6 +144,8 @@ void InstallLeaveSignals() {
 
 int LeaveSignal() { return g_leaveSignal; }
 
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
 void SetDisplayLostRoutine(DisplayLostRoutine routine) { g_displayLostRoutine = routine; }
 
 void WatchDisplay() {

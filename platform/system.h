@@ -43,6 +43,11 @@ private:
 void InstallLeaveSignals();
 // The signal that asked the program to leave; 0 when none did.
 int LeaveSignal();
+// A write past the process's file-size limit (ulimit -f) then fails with
+// EFBIG, as on a full disk, instead of ending the program with SIGXFSZ: the
+// save says so, keeps the old file and removes its temporary file, and the
+// game goes on.
+void IgnoreFileSizeSignal();
 
 // A lost display (the X server ended) cannot be answered by going on: the
 // display library ends the program from inside its call. The routine set here
