@@ -303,11 +303,22 @@ bool Fail(int error, std::string* why, std::string text = {}) {
     return false;
 }
 
+// With ReplaceAt::kRegularFileOnly: fails when something other than a regular
+// file is under `path`, saying what it is.
+bool CheckReplaced(const std::string& path, ReplaceAt replace, std::string* why) {
+    if (replace != ReplaceAt::kRegularFileOnly) return true;
+    const std::string kind = EntryKind(path);
+    if (kind.empty() || kind == "a file") return true;
+    return Fail(EEXIST, why, "its name is taken by " + kind + ", which is left as it is");
+}
+
 }  // namespace
 
-bool WriteFileAtomic(const std::string& path, const void* bytes, std::size_t size, std::string* why) {
+bool WriteFileAtomic(const std::string& path, const void* bytes, std::size_t size, std::string* why,
+                     ReplaceAt replace) {
     std::string tmp = path + ".tmp";
     if (FaultSet(Fault::SaveFolderReadOnly)) return Fail(EROFS, why);
+    if (!CheckReplaced(path, replace, why)) return false;
     // A regular file under the temporary name is what an interrupted save
     // leaves: it is removed, never written into (it may be a hard link to
     // another file). Anything else there was not made by a save and is left
@@ -349,6 +360,13 @@ bool WriteFileAtomic(const std::string& path, const void* bytes, std::size_t siz
         const int error = flushed ? errno : flushError;
         unlink(tmp.c_str());
         return Fail(error, why);
+    }
+    // Looked at again: something may have been put there meanwhile.
+    if (!CheckReplaced(path, replace, why)) {
+        const int error = errno;
+        unlink(tmp.c_str());
+        errno = error;
+        return false;
     }
     if (rename(tmp.c_str(), path.c_str()) != 0) {
         const int error = errno;

@@ -89,8 +89,13 @@ void SetMessageBoxSink(MessageBoxSink sink);
 // is neither followed nor written into, and fails the save. Returns false when
 // anything failed (the old file stays), with errno set and `why`, when given,
 // saying what went wrong (the temporary file's name and what is in its way, or
-// the system's reason).
-bool WriteFileAtomic(const std::string& path, const void* bytes, std::size_t size, std::string* why = nullptr);
+// the system's reason). The rename takes the name whatever is under it (a link
+// there is replaced, never followed); with `kRegularFileOnly`, only a regular
+// file under the name is replaced, and anything else there (a symbolic link, a
+// folder, a FIFO) fails the write and is left as it is.
+enum class ReplaceAt { kAnything, kRegularFileOnly };
+bool WriteFileAtomic(const std::string& path, const void* bytes, std::size_t size, std::string* why = nullptr,
+                     ReplaceAt replace = ReplaceAt::kAnything);
 
 // Shift-JIS (code page 932) to UTF-8; bytes that cannot be mapped become '?'.
 std::string SjisToUtf8(const std::string& sjis);
