@@ -92,7 +92,10 @@ std::ostream& operator<<(std::ostream& os, const ProgramResult& r) {
 
 RunningProgram::RunningProgram(const ProgramRun& run) {
     result_.command = Quoted(run.program.string());
-    for (const std::string& a : run.args) result_.command += " " + Quoted(a);
+    for (const std::string& a : run.args) {
+        result_.command += ' ';
+        result_.command += Quoted(a);
+    }
 
     // Everything the child needs is made before fork: after it, the child only
     // calls what is safe there.

@@ -464,7 +464,12 @@ TEST(DrawThreadsOption, EveryStageDrawsTheSamePicturesOnOneAndOnFourThreads) {
     // The run ends with the last window.
     const std::size_t frames = static_cast<std::size_t>(windows.back().last);
     std::string ranges;
-    for (const Window& w : windows) ranges += (ranges.empty() ? "" : ",") + std::to_string(w.first) + "-" + std::to_string(w.last);
+    for (const Window& w : windows) {
+        if (!ranges.empty()) ranges += ',';
+        ranges += std::to_string(w.first);
+        ranges += '-';
+        ranges += std::to_string(w.last);
+    }
     auto run = [&](std::vector<std::string> more) {
         std::vector<std::string> args = {"--frames",         std::to_string(frames), "--input", "script.bin",
                                          "--draw-frames",    ranges,                 "--picture-hash-every", "1"};

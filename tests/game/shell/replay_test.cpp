@@ -453,9 +453,12 @@ TEST_F(ReplayFolder, AHugeInputCountInAFileThatLongIsRefusedBeforeAnythingIsRead
     header.score = 77;
     const FileStatus status = ReadReplayFile(path.string(), header, record);
     ASSERT_FALSE(status);
-    EXPECT_EQ(status.message, "\"" + path.string() +
-                                  "\": not a replay the game wrote (inputCount[1] is 4294967295, outside 0 to " +
-                                  std::to_string(kMaxStageInputWords) + ")");
+    std::string expected = "\"";  // appended: GCC 12 warns (-Wrestrict) of a literal before a temporary
+    expected += path.string();
+    expected += "\": not a replay the game wrote (inputCount[1] is 4294967295, outside 0 to ";
+    expected += std::to_string(kMaxStageInputWords);
+    expected += ')';
+    EXPECT_EQ(status.message, expected);
     EXPECT_EQ(record.input, k.record.input);
     EXPECT_EQ(header.score, 77u);
     ASSERT_EQ(ScanReplayFiles(dir.str()).size(), 1u);
@@ -486,6 +489,9 @@ TEST_F(ReplayFolder, InputCountsThatDoNotEndWhereTheTextBeginsAreSaid) {
         {"its text cut", 0, text - 40, ""},
     };
     const fs::path path = dir.path() / "x.rpl";
+    std::string named = "\"";  // appended: GCC 12 warns (-Wrestrict) of a literal before a temporary
+    named += path.string();
+    named += "\": ";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<u8> bytes(file.begin(), file.end() - static_cast<long>(c.cut));
@@ -500,7 +506,7 @@ TEST_F(ReplayFolder, InputCountsThatDoNotEndWhereTheTextBeginsAreSaid) {
             EXPECT_EQ(status.message, "");
         } else {
             EXPECT_EQ(status.message.find('\n'), std::string::npos) << status.message;
-            EXPECT_EQ(status.message.rfind("\"" + path.string() + "\": ", 0), 0u) << status.message;
+            EXPECT_EQ(status.message.rfind(named, 0), 0u) << status.message;
             EXPECT_NE(status.message.find(c.says), std::string::npos) << status.message;
         }
         if (c.change == static_cast<i64>(text)) {
