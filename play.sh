@@ -16,7 +16,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ ${#args[@]} -eq 0
        "screenshots go to build/screens/."
   start=$(date +%s)
   status=0
-  ./build/tolvarin --headless --frames "$frames" --screenshot-at "$shots" --screenshot-dir screens || status=$?
+  ./build/tolvarin --headless --frames "$frames" --screenshot-at "$shots" --screenshot-dir build/screens || status=$?
   count=0
   if [ -d build/screens ]; then
     count=$(find build/screens -maxdepth 1 -name 'frame-*.png' -newermt "@$start" | wc -l)

@@ -43,6 +43,8 @@ void ReportStartFailure(const std::string& text) {
 int main(int argc, char** argv) {
     // SIGTERM and SIGINT end the run as the close box does.
     platform::InstallLeaveSignals();
+    // A save past the file-size limit fails as on a full disk.
+    platform::IgnoreFileSizeSignal();
     std::string error;
     if (!ParseRunOptions(argc, argv, Options(), error)) {
         std::fprintf(stderr, "tolvarin: %s\n%s", error.c_str(), RunOptionsUsage());
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
     MakeAbsolute(options.recordFile);
     MakeAbsolute(options.playFile);
     MakeAbsolute(options.frameTimesFile);
+    MakeAbsolute(options.screenshotDir);
     if (!options.inputFile.empty() && !platform::LoadScriptedInput(options.inputFile, error)) {
         std::fprintf(stderr, "tolvarin: %s\n", error.c_str());
         return 2;

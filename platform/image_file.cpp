@@ -4,10 +4,21 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "platform/regular_file.h"
 
 namespace platform {
+namespace {
+
+// The most pixels a picture file may hold (8,192 x 8,192).
+constexpr std::uint64_t kMaxImagePixels = std::uint64_t(1) << 26;
+
+bool SizeInRange(int w, int h) {
+    return w > 0 && h > 0 && static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) <= kMaxImagePixels;
+}
+
+}  // namespace
 
 bool LoadImageFileBgra(const char* path, std::int32_t& width, std::int32_t& height, std::vector<std::uint8_t>& bgra,
                        std::string& error) {
@@ -25,6 +36,13 @@ bool LoadImageFileBgra(const char* path, std::int32_t& width, std::int32_t& heig
         return false;
     }
     int w = 0, h = 0, channels = 0;
+    // The size in the file's header is checked before the decoder allocates
+    // the pixels it gives.
+    if (stbi_info_from_file(file.get(), &w, &h, &channels) != 0 && !SizeInRange(w, h)) {
+        error = std::string(path) + ": image size " + std::to_string(w) + " x " + std::to_string(h) +
+                " out of range (at most " + std::to_string(kMaxImagePixels) + " pixels)";
+        return false;
+    }
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load_from_file(file.get(), &w, &h, &channels, 4),
                                                      stbi_image_free);
     if (!pixels) {
@@ -32,7 +50,7 @@ bool LoadImageFileBgra(const char* path, std::int32_t& width, std::int32_t& heig
         error = std::string(path) + ": cannot read the image (" + (reason ? reason : "unknown") + ")";
         return false;
     }
-    if (w <= 0 || h <= 0 || static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) > (1u << 26)) {
+    if (!SizeInRange(w, h)) {
         error = std::string(path) + ": image size out of range";
         return false;
     }

@@ -358,12 +358,13 @@ bool LoadScriptedInput(const std::string& path, std::string& error) {
     std::vector<unsigned char> raw;
     FileOpenError openError;
     std::uint64_t bytes = 0;
-    if (!ReadRegularFile(path, kMaxScriptBytes, raw, &openError, &bytes)) {
+    if (!ReadRegularFile(path, kMaxScriptBytes, raw, &openError, &bytes, LargerFile::kReadNothing)) {
         error = "input script \"" + path + "\": cannot be read: " + openError.reason;
         return false;
     }
     if (bytes > kMaxScriptBytes) {
-        error = "input script \"" + path + "\": too large (" + std::to_string(bytes) + " bytes)";
+        error = "input script \"" + path + "\": too large (" + std::to_string(bytes) + " bytes, more than the " +
+                std::to_string(kMaxScriptBytes) + " a script may hold)";
         return false;
     }
     if (bytes % 2 != 0) {

@@ -64,7 +64,7 @@ std::FILE* OpenRegularFile(const std::string& path, FileOpenError* error) {
 }
 
 bool ReadRegularFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes, FileOpenError* error,
-                     std::uint64_t* fileSize) {
+                     std::uint64_t* fileSize, LargerFile larger) {
     bytes.clear();
     if (fileSize) *fileSize = 0;
     std::FILE* file = OpenRegularFile(path, error);
@@ -73,6 +73,10 @@ bool ReadRegularFile(const std::string& path, std::size_t limit, std::vector<std
     const std::uint64_t size =
         fstat(fileno(file), &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
     if (fileSize) *fileSize = size;
+    if (size > limit && larger == LargerFile::kReadNothing) {
+        std::fclose(file);
+        return true;
+    }
     bytes.resize(static_cast<std::size_t>(size < limit ? size : limit));
     std::size_t got = 0;
     int readError = 0;

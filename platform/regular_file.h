@@ -26,10 +26,16 @@ struct FileOpenError {
 // with `error` filled when it is given, when it is not or does not open.
 std::FILE* OpenRegularFile(const std::string& path, FileOpenError* error = nullptr);
 
+// What ReadRegularFile does with a file larger than its limit: reads the
+// limit's bytes from its start, or reads nothing (for a reader that refuses
+// such a file whole, which then allocates nothing for it either).
+enum class LargerFile { kReadItsStart, kReadNothing };
+
 // Reads at most `limit` bytes from the start of the regular file `path`
 // into `bytes`; `fileSize` receives its whole size. False, with `error`
 // filled, when it does not open or a read fails (an I/O error).
 bool ReadRegularFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
-                     FileOpenError* error = nullptr, std::uint64_t* fileSize = nullptr);
+                     FileOpenError* error = nullptr, std::uint64_t* fileSize = nullptr,
+                     LargerFile larger = LargerFile::kReadItsStart);
 
 }  // namespace platform

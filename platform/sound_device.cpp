@@ -32,6 +32,13 @@ SoundBuffer* SoundDevice::CreateBuffer(const WaveFormat& format, const std::uint
         std::fprintf(stderr, "sound: %s: no sample data\n", what.c_str());
         return nullptr;
     }
+    const std::size_t frames = bytes / format.blockAlign;
+    if (frames > static_cast<std::size_t>(kMaxSoundBufferSeconds) * format.samplesPerSec) {
+        std::fprintf(stderr, "sound: %s: %zu frames at %u Hz last longer than the %u seconds a sound buffer holds\n",
+                     what.c_str(), frames, static_cast<unsigned>(format.samplesPerSec),
+                     static_cast<unsigned>(kMaxSoundBufferSeconds));
+        return nullptr;
+    }
     auto stream = PcmStream::FromFrames(ConvertPcmToDevice(format, data, bytes));
     if (!stream) {
         std::fprintf(stderr, "sound: %s: not enough memory\n", what.c_str());

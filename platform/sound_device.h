@@ -16,6 +16,9 @@ class AudioMixer;
 
 constexpr int kVolumeMin = -10000;  // hundredths of a decibel
 constexpr int kVolumeMax = 0;
+// The longest sound a buffer holds; a longer one is refused before it is
+// converted (a few bytes at a low rate would become gigabytes of device frames).
+constexpr std::uint32_t kMaxSoundBufferSeconds = 180;
 
 class SoundBuffer {
 public:
@@ -51,7 +54,7 @@ public:
     static SoundDevice* Create();
     // A buffer holding `bytes` bytes of PCM of `format`; null (with a message
     // naming `what`) when the format is not playable PCM, there is no sample
-    // data, or no voice is free.
+    // data, it lasts longer than kMaxSoundBufferSeconds, or no voice is free.
     SoundBuffer* CreateBuffer(const WaveFormat& format, const std::uint8_t* data, std::size_t bytes,
                               const std::string& what);
     // Closes the device; buffers still held keep the output open until they

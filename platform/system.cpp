@@ -144,6 +144,8 @@ void InstallLeaveSignals() {
 
 int LeaveSignal() { return g_leaveSignal; }
 
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
 void SetDisplayLostRoutine(DisplayLostRoutine routine) { g_displayLostRoutine = routine; }
 
 void WatchDisplay() {
@@ -161,6 +163,93 @@ void WatchDisplay() {
 
 void SetMessageBoxSink(MessageBoxSink sink) { g_messageBoxSink = sink; }
 
+namespace {
+
+// The bytes of the UTF-8 character that begins at `at`.
+std::size_t CharacterBytes(const std::string& text, std::size_t at) {
+    std::size_t n = 1;
+    while (at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80) ++n;
+    return n;
+}
+
+std::size_t CharacterColumns(char lead) { return static_cast<unsigned char>(lead) < 0x80 ? 1 : 2; }
+
+std::size_t TextColumns(const std::string& text) {
+    std::size_t columns = 0;
+    for (std::size_t at = 0; at < text.size(); at += CharacterBytes(text, at)) columns += CharacterColumns(text[at]);
+    return columns;
+}
+
+// The bytes of the first line a word too long for a line gives: after its
+// last '/' within the line, else as many characters as fit (one at least).
+std::size_t FirstLineOfWord(const std::string& word, std::size_t columns) {
+    std::size_t fit = 0;
+    std::size_t afterSlash = 0;
+    std::size_t used = 0;
+    for (std::size_t at = 0; at < word.size();) {
+        const std::size_t bytes = CharacterBytes(word, at);
+        used += CharacterColumns(word[at]);
+        if (used > columns) break;
+        at += bytes;
+        fit = at;
+        if (word[at - 1] == '/' && at < word.size()) afterSlash = at;
+    }
+    if (afterSlash > 0) return afterSlash;
+    return fit > 0 ? fit : CharacterBytes(word, 0);
+}
+
+// One line of the text (no line end in it), wrapped.
+void WrapLine(const std::string& text, std::size_t columns, std::string& out) {
+    std::string line;
+    std::size_t width = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        // The spaces before the next word, and the word.
+        const std::size_t wordStart = std::min(text.find_first_not_of(' ', at), text.size());
+        const std::size_t wordEnd = std::min(text.find(' ', wordStart), text.size());
+        const std::size_t spaces = wordStart - at;
+        std::string word = text.substr(wordStart, wordEnd - wordStart);
+        const std::size_t wordWidth = TextColumns(word);
+        if (width + spaces + wordWidth <= columns) {
+            line += text.substr(at, wordEnd - at);
+            width += spaces + wordWidth;
+            at = wordEnd;
+            continue;
+        }
+        at = wordEnd;
+        if (word.empty()) break;  // spaces at the end that do not fit
+        // The word starts a new line; the spaces before it go.
+        if (!line.empty()) {
+            out += line + "\n";
+            line.clear();
+        }
+        while (TextColumns(word) > columns) {
+            const std::size_t cut = FirstLineOfWord(word, columns);
+            out += word.substr(0, cut) + "\n";
+            word.erase(0, cut);
+        }
+        line = word;
+        width = TextColumns(word);
+    }
+    out += line;
+}
+
+}  // namespace
+
+std::string WrapMessageText(const std::string& text, std::size_t columns) {
+    if (columns == 0) return text;
+    std::string out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        WrapLine(text.substr(start, end == std::string::npos ? std::string::npos : end - start), columns, out);
+        if (end == std::string::npos) break;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
 bool ShowMessageBoxOnDisplay(std::uint32_t type, const std::string& caption, const std::string& text) {
     bool display = SDL_WasInit(SDL_INIT_VIDEO) != 0 &&
                    std::strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "dummy", "dummy") != 0;
@@ -175,7 +264,8 @@ bool ShowMessageBoxOnDisplay(std::uint32_t type, const std::string& caption, con
                    : (type & 0x30) == 0x30 ? SDL_MESSAGEBOX_WARNING
                                            : SDL_MESSAGEBOX_INFORMATION;
     const std::string c = SjisToUtf8(caption);
-    const std::string t = SjisToUtf8(text);
+    // A long line would make the box wider than a small screen.
+    const std::string t = WrapMessageText(SjisToUtf8(text), kMessageBoxColumns);
     // Over the game's window when there is one, so that a full-screen game
     // does not hide the box it waits on.
     return SDL_ShowSimpleMessageBox(flags, c.c_str(), t.c_str(), static_cast<SDL_Window*>(NativeWindow())) == 0;
@@ -213,11 +303,22 @@ bool Fail(int error, std::string* why, std::string text = {}) {
     return false;
 }
 
+// With ReplaceAt::kRegularFileOnly: fails when something other than a regular
+// file is under `path`, saying what it is.
+bool CheckReplaced(const std::string& path, ReplaceAt replace, std::string* why) {
+    if (replace != ReplaceAt::kRegularFileOnly) return true;
+    const std::string kind = EntryKind(path);
+    if (kind.empty() || kind == "a file") return true;
+    return Fail(EEXIST, why, "its name is taken by " + kind + ", which is left as it is");
+}
+
 }  // namespace
 
-bool WriteFileAtomic(const std::string& path, const void* bytes, std::size_t size, std::string* why) {
+bool WriteFileAtomic(const std::string& path, const void* bytes, std::size_t size, std::string* why,
+                     ReplaceAt replace) {
     std::string tmp = path + ".tmp";
     if (FaultSet(Fault::SaveFolderReadOnly)) return Fail(EROFS, why);
+    if (!CheckReplaced(path, replace, why)) return false;
     // A regular file under the temporary name is what an interrupted save
     // leaves: it is removed, never written into (it may be a hard link to
     // another file). Anything else there was not made by a save and is left
@@ -259,6 +360,13 @@ bool WriteFileAtomic(const std::string& path, const void* bytes, std::size_t siz
         const int error = flushed ? errno : flushError;
         unlink(tmp.c_str());
         return Fail(error, why);
+    }
+    // Looked at again: something may have been put there meanwhile.
+    if (!CheckReplaced(path, replace, why)) {
+        const int error = errno;
+        unlink(tmp.c_str());
+        errno = error;
+        return false;
     }
     if (rename(tmp.c_str(), path.c_str()) != 0) {
         const int error = errno;

@@ -156,7 +156,6 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& out, std::string& error)
         error = "--no-draw and --screenshot-at cannot be used together";
         return false;
     }
-    if (!out.screenshotAt.empty() && out.screenshotDir.empty()) out.screenshotDir = "screens";
     if (NoDisplayAvailable()) out.headless = true;
     return true;
 }
@@ -175,7 +174,8 @@ const char* RunOptionsUsage() {
            "                          parts of that hash, every N frames\n"
            "  --status-every N        print \"status <n> scene <s> stage <i> ...\" every N frames\n"
            "  --screenshot-at N[,N..] save the picture after these frames as PNG files\n"
-           "  --screenshot-dir DIR    where the screenshots go (default: screens beside the program)\n"
+           "  --screenshot-dir DIR    where the screenshots go, from the folder the program was\n"
+           "                          started in (default: screens beside the program)\n"
            "  --no-draw               run without drawing anything (not with --screenshot-at)\n"
            "  --draw-frames A-B[,A-B..] draw only these frames (counted from 1); the others run as\n"
            "                          with --no-draw\n"

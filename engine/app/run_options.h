@@ -19,7 +19,7 @@ struct RunOptions {
     i32 hashPartsEvery = 0;         // --hash-parts N
     i32 statusEvery = 0;            // --status-every N
     std::vector<i64> screenshotAt;  // --screenshot-at N[,N...]
-    std::string screenshotDir;      // --screenshot-dir DIR
+    std::string screenshotDir;      // --screenshot-dir DIR (empty: kDefaultScreenshotFolder)
     bool noDraw = false;            // --no-draw: the game runs, nothing is drawn or shown
     // --draw-frames A-B[,A-B...]: only frames A to B (counted from 1) are
     // drawn; the others run as with --no-draw. Empty: every frame.

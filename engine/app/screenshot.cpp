@@ -1,9 +1,7 @@
 #include "engine/app/screenshot.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -49,14 +47,17 @@ bool SaveScreenshotAfterFrame(i64 framesRun) {
     if (std::find(options.screenshotAt.begin(), options.screenshotAt.end(), framesRun) == options.screenshotAt.end())
         return true;
     if (!SavedFrames().insert(framesRun).second) return true;
-    const std::string path = ScreenshotPath(options.screenshotDir, framesRun);
+    // By default beside the program (the current folder while it runs).
+    const std::string folder = options.screenshotDir.empty() ? kDefaultScreenshotFolder : options.screenshotDir;
+    const std::string path = ScreenshotPath(folder, framesRun);
     std::error_code ec;
-    if (!options.screenshotDir.empty()) std::filesystem::create_directories(options.screenshotDir, ec);
+    std::filesystem::create_directories(folder, ec);
     platform::gfx::Direct3DSurface8* back = nullptr;
     if (!GetBackBuffer(&back)) return Failed("no back buffer for the screenshot " + path);
-    const bool saved = platform::gfx::SaveSurfacePng(path, back);
+    std::string why;
+    const bool saved = platform::gfx::SaveSurfacePng(path, back, &why);
     back->Release();
-    if (!saved) return Failed("cannot write the screenshot " + path + ": " + std::strerror(errno));
+    if (!saved) return Failed("cannot write the screenshot " + path + ": " + why);
     return true;
 }
 

@@ -6,6 +6,10 @@
 
 #include "engine/core/types.h"
 
+// Where screenshots go without --screenshot-dir: "screens" in the current
+// folder, which is the program's own while it runs.
+inline constexpr char kDefaultScreenshotFolder[] = "screens";
+
 // The file a screenshot of frame `frame` goes to.
 std::string ScreenshotPath(const std::string& folder, i64 frame);
 

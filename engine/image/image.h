@@ -56,7 +56,8 @@ public:
 
     // Hands `filePath` to the image plug-ins ("*.spi" shared objects) in
     // `pluginFolder`; the first that supports it and delivers a bitmap wins.
-    // Returns null on success, else the error text.
+    // A file larger than 256 MiB is refused before anything is read or
+    // allocated. Returns null on success, else the error text.
     const char* ImageLoadSusie(const char* filePath, const char* pluginFolder, ImageProgressCallback callback);
 
     // Asks a loaded plug-in's "GetPicture" for the picture in `contents` and

@@ -15,6 +15,7 @@ char gGetPictureError[256];
 
 constexpr const char kCannotOpen[] = "ファイルが開けません";
 constexpr const char kTooSmall[] = "画像が小さすぎます";
+constexpr const char kTooLarge[] = "画像ファイルが大きすぎます";
 constexpr const char kNoMemory[] = "メモリ確保に失敗";
 constexpr const char kNoPlugins[] = "SUSIE-Pluginが見つかりません";
 constexpr const char kNoMatchingPlugin[] = "該当するSPIが見つかりませんでした";
@@ -28,6 +29,9 @@ constexpr std::size_t kMinimumFileSize = 2048;
 constexpr std::size_t kBitmapHeaderSize = 40;
 // Larger bitmaps are refused rather than allocated.
 constexpr i64 kMaxBitmapSide = 16384;
+// The largest picture file read into memory for the plug-ins (a bitmap of the
+// largest size, 32 bits a pixel, is 1 GiB; no picture of the game comes near).
+constexpr long kMaxFileSize = 256l << 20;
 
 const char* SetError(char* buffer, const char* text) {
     std::snprintf(buffer, 256, "%s", text);
@@ -165,6 +169,10 @@ const char* Image::ImageLoadSusie(const char* filePath, const char* pluginFolder
     if (static_cast<std::size_t>(size) < kMinimumFileSize) {
         std::fclose(file);
         return SetError(gSusieError, kTooSmall);
+    }
+    if (size > kMaxFileSize) {
+        std::fclose(file);
+        return SetError(gSusieError, kTooLarge);
     }
     try {
         contents.resize(static_cast<std::size_t>(size));

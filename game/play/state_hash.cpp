@@ -260,7 +260,12 @@ std::string StateHashPartsText() {
     for (int i = 0; i < kStatePartCount; ++i) {
         char hex[17];
         std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(parts.part[i]));
-        text += (i > 0 ? " " : "") + std::string(kStatePartNames[i]) + " " + hex;
+        // Appended piece by piece: a literal before a temporary string makes
+        // GCC 12's optimizer warn (-Wrestrict) of an overlap that cannot be.
+        if (i > 0) text += ' ';
+        text += kStatePartNames[i];
+        text += ' ';
+        text += hex;
     }
     return text;
 }

@@ -44,18 +44,56 @@ std::string Printf(const char* format, Args... args) {
 
 std::string QuoteName(const std::string& path) { return "\"" + path + "\""; }
 
+// The summary's first bytes: an empty line and a line of hyphens. No input
+// word the game records holds them (a word's bits above 10 are never set).
+std::string SummaryStart() { return "\r\n" + std::string(75, '-') + "\r\n"; }
+
+// The summary is far shorter than this; its start is looked for in the file's
+// last bytes only.
+constexpr u64 kSummarySearchBytes = 4096;
+
+// Where the summary begins in a file of `fileSize` bytes: the first summary
+// start in its last kSummarySearchBytes bytes behind the header. False when
+// there is none (a file without its text, or one cut inside it).
+bool FindSummaryStart(std::FILE* f, u64 fileSize, u64& at) {
+    if (fileSize <= kReplayHeaderSize) return false;
+    const u64 from =
+        std::max<u64>(kReplayHeaderSize, fileSize > kSummarySearchBytes ? fileSize - kSummarySearchBytes : 0);
+    std::vector<char> tail(static_cast<std::size_t>(fileSize - from));
+    if (fseeko(f, static_cast<off_t>(from), SEEK_SET) != 0 ||
+        std::fread(tail.data(), 1, tail.size(), f) != tail.size()) {
+        return false;
+    }
+    const std::string start = SummaryStart();
+    const auto found = std::search(tail.begin(), tail.end(), start.begin(), start.end());
+    if (found == tail.end()) return false;
+    at = from + static_cast<u64>(found - tail.begin());
+    return true;
+}
+
 // The first value of a decoded header outside the range the game makes, as
 // "<field>[<slot>] is <value>, outside <lo> to <hi>"; empty when there is none.
 std::string FirstValueOutOfRange(const ReplayHeader& h) {
     std::string found;
     const auto check = [&found](const char* field, int slot, u64 value, u64 hi) {
         if (!found.empty() || value <= hi) return;
-        found = std::string(field) + (slot >= 0 ? "[" + std::to_string(slot) + "]" : std::string()) + " is " +
-                std::to_string(value) + ", outside 0 to " + std::to_string(hi);
+        // Appended piece by piece: a literal before a temporary string makes
+        // GCC 12's optimizer warn (-Wrestrict) of an overlap that cannot be.
+        found = field;
+        if (slot >= 0) {
+            found += '[';
+            found += std::to_string(slot);
+            found += ']';
+        }
+        found += " is ";
+        found += std::to_string(value);
+        found += ", outside 0 to ";
+        found += std::to_string(hi);
     };
     check("score", -1, h.score, kMaxRunScore);
     for (int s = 0; s < kStageSlots; ++s) {
         check("played", s, h.played[s], 1);
+        check("inputCount", s, h.inputCount[s], kMaxStageInputWords);
         check("stageScore", s, h.stageScore[s], kMaxStageScore);
         check("livesAtStart", s, h.livesAtStart[s], kMaxRecordedLives);
         check("extendsAtStart", s, h.extendsAtStart[s], kMaxRecordedExtends);
@@ -100,7 +138,7 @@ void RecordStageStart(PlayRecord& record, i32 stage, u32 seed, u32 lives, u32 ex
 }
 
 void AppendInputWord(PlayRecord& record, i32 stage, u16 word) {
-    if (!ValidStage(stage)) return;
+    if (!ValidStage(stage) || record.input[stage].size() >= kMaxStageInputWords) return;
     record.input[stage].push_back(word);
 }
 
@@ -263,7 +301,9 @@ std::string BuildReplaySummary(const ReplayHeader& h, std::string_view applicati
     for (u32 c : h.name) text.push_back(NameCharacterAt(c));
     text += "\n";
     text += "Time:\n";
-    text += "\t" + FormatAscTime(localTime) + "\n";
+    text += '\t';
+    text += FormatAscTime(localTime);
+    text += '\n';
     text += "Difficulty:\n";
     if (h.Difficulty == kDifficultyEasy) {
         text += "\tEASY\n";
@@ -362,13 +402,16 @@ FileStatus ReadReplayStream(std::FILE* f, const std::string& path, ReplayHeader&
     FileStatus status = DecodeReplayHeader(head.data(), headRead, path, h);
     if (!status) return status;
 
-    // The streams: never more words than the file holds behind the header.
+    // The streams: never more words than the file holds behind the header
+    // (and none above the game's limit, which the header's check refused).
     u64 wordsLeft = fileSize > kReplayHeaderSize ? (fileSize - kReplayHeaderSize) / 2 : 0;
+    u64 wordsCounted = 0;
     PlayRecord loaded;
     std::string shortStages;
     std::vector<u8> buffer;
     for (int s = 0; s < kStageSlots; ++s) {
         const u64 want = h.inputCount[s];
+        wordsCounted += want;
         const u64 take = std::min(want, wordsLeft);
         buffer.resize(static_cast<std::size_t>(take) * 2);
         const std::size_t got = take ? std::fread(buffer.data(), 1, buffer.size(), f) : 0;
@@ -396,13 +439,25 @@ FileStatus ReadReplayStream(std::FILE* f, const std::string& path, ReplayHeader&
         loaded.seed[s] = h.seed[s];
         loaded.stageRank[s] = h.stageRank[s];
     }
+    // The counts should end where the text begins. A file whose counts run
+    // into the text (its bytes then play as input) or stop short of it plays
+    // as its counts say, with a note.
+    std::string notes;
+    if (!shortStages.empty()) {
+        notes =
+            QuoteName(path) + ": input ends early in stage " + shortStages + "; the missing frames play as no input";
+    }
+    u64 summaryAt = 0;
+    if (FindSummaryStart(f, fileSize, summaryAt) && summaryAt != kReplayHeaderSize + 2 * wordsCounted) {
+        const u64 between = summaryAt - kReplayHeaderSize;
+        notes += (notes.empty() ? QuoteName(path) + ": " : std::string("; ")) + "its input counts (" +
+                 std::to_string(wordsCounted) + " words) do not fit the file, which holds " +
+                 std::to_string(between / 2) + (between % 2 ? " words and a byte" : " words") +
+                 " between its header and the text it ends with; it plays as the counts say";
+    }
     header = h;
     record = std::move(loaded);
-    if (!shortStages.empty()) {
-        return FileStatus::Success(QuoteName(path) + ": input ends early in stage " + shortStages +
-                                   "; the missing frames play as no input");
-    }
-    return FileStatus::Success();
+    return FileStatus::Success(notes);
 }
 
 ReplayScan ScanReplayFolder(const std::string& baseDir) {

@@ -6,7 +6,8 @@
 // A replay file holds, least significant byte first:
 //   1. a 716-byte header (ReplayHeader, version 7091),
 //   2. the input streams of the 20 stage slots in order, no separators,
-//   3. a Shift-JIS text summary with CRLF lines that no reader reads.
+//   3. a Shift-JIS text summary with CRLF lines, beginning with an empty line
+//      and a line of 75 hyphens; a reader looks only for where it begins.
 // Files are "replay/vosket000.rpl" .. "replay/vosket998.rpl" under the program
 // folder; "demo.rpl" beside the program is the title's demonstration.
 //
@@ -52,6 +53,10 @@ constexpr u32 kMaxStageSeed = 10000;  // the seed a stage start draws
 // leaves ample room) and a run of every stage.
 constexpr u32 kMaxStageScore = 99999999;
 constexpr u32 kMaxRunScore = kPlayableStages * kMaxStageScore;
+// The most input words a stage's record holds: over 19 hours of play at 60
+// frames a second, far beyond any run. A recording keeps no words past it, so
+// a file counting more for a stage was not written by the game.
+constexpr u32 kMaxStageInputWords = 1u << 22;
 
 inline constexpr char kReplayFolder[] = "replay";
 inline constexpr char kDemoReplayFile[] = "demo.rpl";
@@ -82,7 +87,8 @@ void ClearStageRanks(PlayRecord& record);
 // Normal play at a stage start: played 1, stageScore 0, the three counters
 // taken, the stream emptied, the seed stored. Slots outside 0..19 are ignored.
 void RecordStageStart(PlayRecord& record, i32 stage, u32 seed, u32 lives, u32 extendCount, u32 extendPoints);
-// Appends one frame's input word to the stage's stream.
+// Appends one frame's input word to the stage's stream (none past
+// kMaxStageInputWords: the frames after them play back as no input).
 void AppendInputWord(PlayRecord& record, i32 stage, u16 word);
 // The recorded word of `frame` in the stage's stream; a frame beyond the
 // stream (or a bad stage or frame) reads as no input.
@@ -181,8 +187,10 @@ ReplayScan ScanReplayFolder(const std::string& baseDir = "");
 std::vector<std::string> ScanReplayFiles(const std::string& baseDir = "");
 
 // Reads a replay file into `header` (clamped) and `record` (its seven arrays
-// and streams; input counts bounded by what the file holds). On failure both
-// stay as they were. Success may carry a note, such as streams that end early.
+// and streams; input counts bounded by what the file holds). A count above
+// kMaxStageInputWords fails the read before anything is allocated. On failure
+// both stay as they were. Success may carry a note: streams that end early, or
+// counts that do not end where the text the file ends with begins.
 FileStatus ReadReplayFile(const std::string& path, ReplayHeader& header, PlayRecord& record);
 // The same from an open file (read from its start), named `path` in messages.
 FileStatus ReadReplayStream(std::FILE* file, const std::string& path, ReplayHeader& header, PlayRecord& record);

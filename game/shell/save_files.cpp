@@ -69,10 +69,20 @@ struct OutOfRange {
         if (value >= lo && value <= hi) return;
         if (!text.empty()) text += ", ";
         text += field;
+        // Appended piece by piece: a literal before a temporary string makes
+        // GCC 12's optimizer warn (-Wrestrict) of an overlap that cannot be.
         for (int index : {i, j}) {
-            if (index >= 0) text += "[" + std::to_string(index) + "]";
+            if (index < 0) continue;
+            text += '[';
+            text += std::to_string(index);
+            text += ']';
         }
-        text += " " + std::to_string(value) + " is outside " + std::to_string(lo) + " to " + std::to_string(hi);
+        text += ' ';
+        text += std::to_string(value);
+        text += " is outside ";
+        text += std::to_string(lo);
+        text += " to ";
+        text += std::to_string(hi);
     }
 };
 

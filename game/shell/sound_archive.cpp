@@ -85,10 +85,22 @@ const SoundArchiveEntry* FindSoundArchiveEntry(const SoundArchiveIndex& index, c
     return nullptr;
 }
 
-bool ReadSoundArchiveEntry(std::FILE* f, const SoundArchiveEntry& entry, std::vector<u8>& format,
-                           std::vector<u8>& data) {
+bool ReadSoundArchiveEntry(std::FILE* f, const SoundArchiveEntry& entry, std::vector<u8>& format, std::vector<u8>& data,
+                           std::string* why) {
+    if (entry.dataSize > kMaxSoundEffectBytes || entry.formatSize > kMaxFormatSize) {
+        if (why) {
+            *why = entry.dataSize > kMaxSoundEffectBytes
+                       ? "data size " + std::to_string(entry.dataSize) + " is more than the " +
+                             std::to_string(kMaxSoundEffectBytes) + " bytes a sound effect may hold"
+                       : "format record size " + std::to_string(entry.formatSize) + " is more than " +
+                             std::to_string(kMaxFormatSize) + " bytes";
+        }
+        return false;
+    }
     format.resize(entry.formatSize);
     data.resize(entry.dataSize);
-    return Seek(f, entry.formatOffset) && std::fread(format.data(), 1, format.size(), f) == format.size() &&
-           std::fread(data.data(), 1, data.size(), f) == data.size();
+    const bool read = Seek(f, entry.formatOffset) && std::fread(format.data(), 1, format.size(), f) == format.size() &&
+                      std::fread(data.data(), 1, data.size(), f) == data.size();
+    if (!read && why) *why = "read failed";
+    return read;
 }

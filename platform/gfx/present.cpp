@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 #include <stb/stb_image_write.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +9,7 @@
 
 #include "platform/gfx/device.h"
 #include "platform/gfx/raster.h"
+#include "platform/system.h"
 
 namespace platform::gfx {
 namespace {
@@ -105,8 +104,13 @@ std::vector<std::uint8_t> SurfaceToRgba(const Direct3DSurface8* surface) {
     return out;
 }
 
-bool SaveRgbaPng(const std::string& path, int width, int height, const std::uint8_t* rgba) {
-    if (width <= 0 || height <= 0 || !rgba) return false;
+bool SaveRgbaPng(const std::string& path, int width, int height, const std::uint8_t* rgba, std::string* why) {
+    const auto fail = [why](int error) {
+        if (why) *why = std::strerror(error);
+        errno = error;
+        return false;
+    };
+    if (width <= 0 || height <= 0 || !rgba) return fail(EINVAL);
     // Encoded in memory first, so that a write that fails (a full disk) is
     // seen: the encoder's own file writing does not check its writes.
     std::vector<std::uint8_t> png;
@@ -116,34 +120,20 @@ bool SaveRgbaPng(const std::string& path, int width, int height, const std::uint
         out.insert(out.end(), bytes, bytes + size);
     };
     if (stbi_write_png_to_func(collect, &png, width, height, 4, rgba, width * 4) == 0 || png.empty()) {
-        errno = ENOMEM;
-        return false;
+        return fail(ENOMEM);
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    // A file the write began goes again when the write fails, so that no
-    // empty or cut picture is left under the name; a device the name leads
-    // to (a link to /dev/full) stays.
-    struct stat st {};
-    const bool regular = fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
-    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    const int writeError = errno;
-    if (std::fclose(file) != 0 || !written) {
-        const int error = written ? errno : writeError;
-        if (regular) unlink(path.c_str());
-        errno = error;
-        return false;
-    }
-    return true;
+    return WriteFileAtomic(path, png.data(), png.size(), why, ReplaceAt::kRegularFileOnly);
 }
 
-bool SaveSurfacePng(const std::string& path, const Direct3DSurface8* surface) {
+bool SaveSurfacePng(const std::string& path, const Direct3DSurface8* surface, std::string* why) {
     std::vector<std::uint8_t> rgba = SurfaceToRgba(surface);
     if (rgba.empty()) {
-        errno = EINVAL;  // a format it cannot convert
+        // A format it cannot convert.
+        if (why) *why = "the picture's format cannot be written as PNG";
+        errno = EINVAL;
         return false;
     }
-    return SaveRgbaPng(path, static_cast<int>(surface->Width()), static_cast<int>(surface->Height()), rgba.data());
+    return SaveRgbaPng(path, static_cast<int>(surface->Width()), static_cast<int>(surface->Height()), rgba.data(), why);
 }
 
 std::uint64_t HashPixels(const std::uint8_t* bits, std::int32_t pitch, std::uint32_t width, std::uint32_t height,

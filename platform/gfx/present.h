@@ -21,11 +21,14 @@ void ReleasePresenter();
 
 // The pixels of a colour surface as 8-bit R, G, B, A rows (X formats opaque).
 std::vector<std::uint8_t> SurfaceToRgba(const Direct3DSurface8* surface);
-// Writes a colour surface as a PNG file; false when the format or the file
-// could not be handled (errno says why the file could not be written). A file
-// whose write failed is removed, not left empty or cut short.
-bool SaveSurfacePng(const std::string& path, const Direct3DSurface8* surface);
-bool SaveRgbaPng(const std::string& path, int width, int height, const std::uint8_t* rgba);
+// Writes a colour surface as a PNG file, as a save is written: into a new
+// temporary file beside it that follows no link, then renamed over an earlier
+// picture of that name (WriteFileAtomic, ReplaceAt::kRegularFileOnly). False
+// when the format or the file could not be handled, with `why` (when given)
+// and errno saying why; nothing is left of a write that failed, and anything
+// but a regular file under the name (a link, a folder) stays as it is.
+bool SaveSurfacePng(const std::string& path, const Direct3DSurface8* surface, std::string* why = nullptr);
+bool SaveRgbaPng(const std::string& path, int width, int height, const std::uint8_t* rgba, std::string* why = nullptr);
 
 // A 64-bit FNV-1a hash of the raw pixels (row by row, without padding; the
 // unused X bits of X8R8G8B8, X1R5G5B5 and X4R4G4B4 are hashed as set), of the

@@ -796,12 +796,15 @@ DirectXFileEnumObject* CreateEnumObjectFromFile(const char* path, std::string* e
     std::vector<std::uint8_t> bytes;
     FileOpenError openError;
     std::uint64_t size = 0;
-    if (!path || !ReadRegularFile(shown, kMaxXFileBytes, bytes, &openError, &size)) {
+    if (!path || !ReadRegularFile(shown, kMaxXFileBytes, bytes, &openError, &size, LargerFile::kReadNothing)) {
         if (error) *error = shown + ": cannot open the file" + (path ? " (" + openError.reason + ")" : "");
         return nullptr;
     }
     if (size > kMaxXFileBytes) {
-        if (error) *error = shown + ": the file is too large (" + std::to_string(size) + " bytes)";
+        if (error) {
+            *error = shown + ": the file is too large (" + std::to_string(size) + " bytes, more than the " +
+                     std::to_string(kMaxXFileBytes) + " an X file may hold)";
+        }
         return nullptr;
     }
     return CreateEnumObjectFromMemory(reinterpret_cast<const char*>(bytes.data()), bytes.size(), path, error);

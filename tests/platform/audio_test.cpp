@@ -254,6 +254,23 @@ TEST_F(NullOutput, RejectsUnplayableBuffers) {
     EXPECT_EQ(device_->CreateBuffer(PcmFormat(1, 16, 44100), nullptr, 0, "empty"), nullptr);
 }
 
+// A few bytes at a low rate become many device frames: a sound longer than a
+// buffer holds is refused, with a line naming it, before it is converted; one
+// of the longest length is taken.
+TEST_F(NullOutput, ASoundLongerThanABufferHoldsIsRefusedBeforeItIsConverted) {
+    const std::uint32_t rate = 1000;
+    const std::size_t most = std::size_t(platform::kMaxSoundBufferSeconds) * rate;
+    const std::vector<std::uint8_t> pcm(most + 1, 128);  // 8-bit mono silence
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(device_->CreateBuffer(PcmFormat(1, 8, rate), pcm.data(), pcm.size(), "long.wav"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "sound: long.wav: " + std::to_string(most + 1) + " frames at 1000 Hz last longer than the " +
+                  std::to_string(platform::kMaxSoundBufferSeconds) + " seconds a sound buffer holds\n");
+    platform::SoundBuffer* longest = device_->CreateBuffer(PcmFormat(1, 8, rate), pcm.data(), most, "longest.wav");
+    ASSERT_NE(longest, nullptr);
+    longest->Release();
+}
+
 TEST(AudioOutput, NoDeviceGivesNothingAndBreaksNothing) {
     platform::SetAudioOutputMode(platform::AudioOutputMode::None);
     EXPECT_EQ(platform::SoundDevice::Create(), nullptr);

@@ -16,6 +16,7 @@
 #include "platform/gfx/device.h"
 #include "platform/gfx/present.h"
 #include "platform/gfx/raster.h"
+#include "platform/image_file.h"
 #include "platform/window.h"
 #include "tests/platform/gfx_fixture.h"
 #include "tests/support/faults.h"
@@ -144,8 +145,8 @@ TEST_F(PresentTest, AWindowShowsTheBackBuffer) {
 }
 
 // A picture whose write fails (the disk fills up before any of it, or part of
-// it, is written) leaves no file under its name, neither empty nor cut short;
-// a name that leads to a device (a link to /dev/full) keeps its link.
+// it, is written) leaves no file under its name, neither empty nor cut short,
+// and nothing of its temporary file.
 TEST(SavePng, AFailedWriteLeavesNoFileBehind) {
     namespace fs = std::filesystem;
     testing_support::TempDir dir;
@@ -157,25 +158,92 @@ TEST(SavePng, AFailedWriteLeavesNoFileBehind) {
         const std::string path = (dir.path() / ("shot-" + std::to_string(room) + ".png")).string();
         bool saved = true;
         int error = 0;
+        std::string why;
         {
             testing_support::FileSizeLimit limit(room);
-            saved = gfx::SaveRgbaPng(path, kWidth, kHeight, rgba.data());
+            saved = gfx::SaveRgbaPng(path, kWidth, kHeight, rgba.data(), &why);
             error = errno;
         }
         EXPECT_FALSE(saved);
         EXPECT_EQ(error, EFBIG) << std::strerror(error);
+        EXPECT_EQ(why, std::strerror(EFBIG));
         EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp")));
         // With room, the same picture is written.
         ASSERT_TRUE(gfx::SaveRgbaPng(path, kWidth, kHeight, rgba.data()));
         EXPECT_GT(fs::file_size(path), 100u);
     }
-    if (fs::exists("/dev/full")) {
-        const fs::path full = dir.path() / "full.png";
-        fs::create_symlink("/dev/full", full);
-        EXPECT_FALSE(gfx::SaveRgbaPng(full.string(), kWidth, kHeight, rgba.data()));
-        EXPECT_EQ(errno, ENOSPC);
-        EXPECT_TRUE(fs::is_symlink(full));
+}
+
+// A picture is written as a save is: an earlier picture of its name is
+// replaced, but a link there is never followed or replaced, nor is a folder:
+// the write fails, saying what is in the way, and leaves it (and what a link
+// leads to) as it is.
+TEST(SavePng, OnlyAFileUnderThePicturesNameIsReplaced) {
+    namespace fs = std::filesystem;
+    testing_support::TempDir dir;
+    const std::vector<std::uint8_t> rgba(kWidth * kHeight * 4, 0x80);
+    const fs::path victim = dir.path() / "victim.txt";
+    testing_support::WriteWholeFile(victim, {'k', 'e', 'e', 'p'});
+    struct Case {
+        const char* what;
+        void (*plant)(const fs::path& picture, const fs::path& victim);
+        const char* why;  // empty: written
+    } cases[] = {
+        {"an earlier picture",
+         [](const fs::path& p, const fs::path&) {
+             testing_support::WriteWholeFile(p, {1, 2});
+         },
+         ""},
+        {"a link to a file", [](const fs::path& p, const fs::path& v) { fs::create_symlink(v, p); },
+         "its name is taken by a symbolic link, which is left as it is"},
+        {"a link to nowhere", [](const fs::path& p, const fs::path& v) { fs::create_symlink(v.string() + "-no", p); },
+         "its name is taken by a symbolic link, which is left as it is"},
+        {"a folder", [](const fs::path& p, const fs::path&) { fs::create_directory(p); },
+         "its name is taken by a folder, which is left as it is"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path picture = dir.path() / ("picture-" + std::to_string(n++) + ".png");
+        c.plant(picture, victim);
+        const fs::file_type before = fs::symlink_status(picture).type();
+        std::string why;
+        const bool saved = gfx::SaveRgbaPng(picture.string(), kWidth, kHeight, rgba.data(), &why);
+        EXPECT_EQ(testing_support::ReadWholeFile(victim), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(picture.string() + ".tmp")));
+        if (*c.why == '\0') {
+            EXPECT_TRUE(saved) << why;
+            EXPECT_GT(fs::file_size(picture), 100u);
+            continue;
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(fs::symlink_status(picture).type(), before);
     }
+}
+
+// A picture file whose header gives a size beyond any picture is refused
+// from its header, before the decoder allocates its pixels.
+TEST(ImageFile, ASizeBeyondAnyPictureIsRefusedFromTheHeader) {
+    testing_support::TempDir dir;
+    std::vector<std::uint8_t> bmp;
+    const auto put = [&bmp](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) bmp.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    // clang-format off
+    put(0x4D42, 2); put(0, 4); put(0, 4); put(54, 4);
+    put(40, 4); put(20000, 4); put(20000, 4); put(1, 2); put(32, 2); put(0, 4); put(0, 4);
+    put(2835, 4); put(2835, 4); put(0, 4); put(0, 4);
+    // clang-format on
+    const std::string path = (dir.path() / "huge.bmp").string();
+    testing_support::WriteWholeFile(path, bmp);
+    std::int32_t w = -1, h = -1;
+    std::vector<std::uint8_t> bgra;
+    std::string error;
+    EXPECT_FALSE(platform::LoadImageFileBgra(path.c_str(), w, h, bgra, error));
+    EXPECT_EQ(error, path + ": image size 20000 x 20000 out of range (at most 67108864 pixels)");
+    EXPECT_TRUE(bgra.empty());
 }
 
 class DrawingOffTest : public GfxTest {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "tests/support/temp_dir.h"
@@ -159,6 +160,16 @@ TEST_F(PlatformInputTest, ScriptedInputRejectsBadFilesNamingThem) {
     EXPECT_FALSE(platform::LoadScriptedInput(odd, error));
     EXPECT_NE(error.find("odd.bin"), std::string::npos) << error;
     EXPECT_NE(error.find("odd size"), std::string::npos) << error;
+    EXPECT_FALSE(platform::ScriptedInputActive());
+
+    // A script larger than any run (sparse here) is refused by its size, unread.
+    error.clear();
+    const std::string huge = dir.str() + "/huge.bin";
+    WriteBytes(huge, {1, 0});
+    std::filesystem::resize_file(huge, (std::uintmax_t(64) << 20) + 2);
+    EXPECT_FALSE(platform::LoadScriptedInput(huge, error));
+    EXPECT_EQ(error,
+              "input script \"" + huge + "\": too large (67108866 bytes, more than the 67108864 a script may hold)");
     EXPECT_FALSE(platform::ScriptedInputActive());
 
     error.clear();

@@ -35,6 +35,14 @@ TEST(RegularFile, ReadsAWholeFileOrItsStart) {
     ASSERT_TRUE(platform::ReadRegularFile(file.string(), 4, bytes, nullptr, &size));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "0123");
     EXPECT_EQ(size, 10u);
+    // A reader that refuses a larger file whole has nothing of it read.
+    bytes = {1};
+    ASSERT_TRUE(platform::ReadRegularFile(file.string(), 4, bytes, nullptr, &size, platform::LargerFile::kReadNothing));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(size, 10u);
+    ASSERT_TRUE(
+        platform::ReadRegularFile(file.string(), 10, bytes, nullptr, &size, platform::LargerFile::kReadNothing));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "0123456789");
     WriteText(file, "");
     ASSERT_TRUE(platform::ReadRegularFile(file.string(), 4, bytes, nullptr, &size));
     EXPECT_TRUE(bytes.empty());

@@ -12,6 +12,7 @@
 #include "platform/xfile/x_file.h"
 #include "platform/xfile/x_mesh.h"
 #include "tools/fuzz/xfile_fuzz_input.h"
+#include "tests/support/temp_dir.h"
 
 namespace xf = platform::xfile;
 namespace gfx = platform::gfx;
@@ -217,6 +218,18 @@ TEST(XFileReader, MissingFileIsRefused) {
     std::string error;
     EXPECT_EQ(xf::CreateEnumObjectFromFile("/nonexistent/none.x", &error), nullptr);
     EXPECT_NE(error.find("/nonexistent/none.x: cannot open the file"), std::string::npos);
+}
+
+// A file larger than any model's text (sparse here) is refused by its size,
+// before any of it is read.
+TEST(XFileReader, AFileLargerThanAnyModelIsRefusedUnread) {
+    testing_support::TempDir dir;
+    const std::string path = (dir.path() / "huge.x").string();
+    std::ofstream(path, std::ios::binary) << "xof 0302txt 0032\n";
+    std::filesystem::resize_file(path, (std::uintmax_t(256) << 20) + 1);
+    std::string error;
+    EXPECT_EQ(xf::CreateEnumObjectFromFile(path.c_str(), &error), nullptr);
+    EXPECT_EQ(error, path + ": the file is too large (268435457 bytes, more than the 268435456 an X file may hold)");
 }
 
 // ---- Mesh operations -----------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,7 +92,10 @@ std::ostream& operator<<(std::ostream& os, const ProgramResult& r) {
 
 RunningProgram::RunningProgram(const ProgramRun& run) {
     result_.command = Quoted(run.program.string());
-    for (const std::string& a : run.args) result_.command += " " + Quoted(a);
+    for (const std::string& a : run.args) {
+        result_.command += ' ';
+        result_.command += Quoted(a);
+    }
 
     // Everything the child needs is made before fork: after it, the child only
     // calls what is safe there.
@@ -106,6 +110,8 @@ RunningProgram::RunningProgram(const ProgramRun& run) {
     for (std::string& e : envStorage) envp.push_back(e.data());
     envp.push_back(nullptr);
     const std::string dir = run.workingDir.string();
+    const bool hasFileSizeLimit = run.fileSizeLimit.has_value();
+    const rlim_t fileSizeLimit = static_cast<rlim_t>(run.fileSizeLimit.value_or(0));
 
     int outPipe[2] = {-1, -1};
     int errPipe[2] = {-1, -1};
@@ -130,6 +136,15 @@ RunningProgram::RunningProgram(const ProgramRun& run) {
         dup2(errPipe[1], STDERR_FILENO);
         const int devNull = open("/dev/null", O_RDONLY);
         if (devNull >= 0) dup2(devNull, STDIN_FILENO);
+        // A test's own ignoring of SIGXFSZ (FileSizeLimit) is not passed on:
+        // what the program does at the limit is its own.
+        signal(SIGXFSZ, SIG_DFL);
+        if (hasFileSizeLimit) {
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = fileSizeLimit;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         if (!dir.empty() && chdir(dir.c_str()) != 0) {
             const char message[] = "cannot enter the working folder\n";
             (void)!write(STDERR_FILENO, message, sizeof(message) - 1);

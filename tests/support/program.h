@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -28,6 +29,10 @@ struct ProgramRun {
     std::filesystem::path workingDir;                      // empty: the test's own
     std::vector<std::pair<std::string, std::string>> env;  // set on top of the test's environment
     std::chrono::milliseconds timeLimit = std::chrono::seconds(120);
+    // The program's own limit on the size of a file it writes (setrlimit
+    // RLIMIT_FSIZE in the child); none when empty. The program always starts
+    // with SIGXFSZ as the system has it, whatever the test does with it.
+    std::optional<unsigned long long> fileSizeLimit;
 };
 
 struct ProgramResult {

@@ -27,7 +27,9 @@ std::string Parts(const std::vector<std::string>& moved = {}) {
     for (const char* name : {"player", "enemies", "shots", "effects", "generators", "script"}) {
         bool bumped = false;
         for (const std::string& m : moved) bumped = bumped || m == name;
-        text += (text.empty() ? "" : " ") + std::string(name) + (bumped ? " 00000000000000b1" : " 00000000000000a0");
+        if (!text.empty()) text += ' ';
+        text += name;
+        text += bumped ? " 00000000000000b1" : " 00000000000000a0";
     }
     return text;
 }

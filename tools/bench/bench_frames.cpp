@@ -317,7 +317,10 @@ int main(int argc, char** argv) {
         } else if (a == "--folder" && i + 1 < argc) {
             o.folder = fs::absolute(argv[++i]);
         } else if (a == "--") {
-            for (++i; i < argc; ++i) o.programArgs += (o.programArgs.empty() ? "" : " ") + std::string(argv[i]);
+            for (++i; i < argc; ++i) {
+                if (!o.programArgs.empty()) o.programArgs += ' ';
+                o.programArgs += argv[i];
+            }
         } else {
             std::fprintf(
                 stderr,

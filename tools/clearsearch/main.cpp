@@ -380,7 +380,9 @@ void WriteSteps(std::ostream& out, const std::vector<u16>& words, std::size_t fr
         while (j < to && words[j] == words[i]) ++j;
         std::string keys;
         for (int b = 0; b < 11; ++b) {
-            if ((words[i] >> b) & 1u) keys += (keys.empty() ? "" : "+") + std::string(kNames[b]);
+            if (((words[i] >> b) & 1u) == 0) continue;
+            if (!keys.empty()) keys += '+';
+            keys += kNames[b];
         }
         out << (j - i) << ' ' << (keys.empty() ? "-" : keys) << '\n';
         i = j;

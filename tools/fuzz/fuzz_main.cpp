@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
             }
             std::sort(files.begin(), files.end());
             for (const auto& file : files) count += RunFile(file);
-        } else if (!RunFile(path)) {
+        } else if (RunFile(path)) {
+            ++count;
+        } else {
             return 1;
         }
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "game/shell/ranking.h"
@@ -12,11 +13,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     RankingTable table = DefaultRankingTable();
-    ReadRankingImage(data, size, "fuzz", table);
+    const FileStatus read = ReadRankingImage(data, size, "fuzz", table);
     const std::vector<u8> saved = EncodeRankingTable(table);
     RankingTable again = DefaultRankingTable();
-    if (!ReadRankingImage(saved.data(), saved.size(), "saved", again).message.empty() ||
-        EncodeRankingTable(again) != saved) {
+    // Saved, the table reads back as it was. Scores out of order are used as
+    // they are, so the saved table carries the same note on them; nothing
+    // else is said of a whole image the game wrote.
+    const std::string kOrder = "the scores are out of order";
+    const std::size_t order = read.message.find(kOrder);
+    const std::string expected =
+        order == std::string::npos ? std::string() : "\"saved\": " + read.message.substr(order);
+    const FileStatus back = ReadRankingImage(saved.data(), saved.size(), "saved", again);
+    if (!back || back.message != expected || EncodeRankingTable(again) != saved) {
         std::fprintf(stderr, "a ranking read from a file does not read back the same once saved\n");
         std::abort();
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -33,13 +34,12 @@ std::vector<u8> BitmapInfo(i32 width, i32 height, u16 bits, u32 compression = 0,
 
 // A file for the test plug-in: magic, block sizes, both blocks, padding.
 std::vector<u8> PluginFile(const std::vector<u8>& info, const std::vector<u8>& bits, const char* magic = "TPIC") {
-    std::vector<u8> f(12, 0);
+    std::vector<u8> f(std::max<std::size_t>(12 + info.size() + bits.size(), 2048), 0);
     std::memcpy(f.data(), magic, 4);
     Put32(f, 4, static_cast<u32>(info.size()));
     Put32(f, 8, static_cast<u32>(bits.size()));
-    f.insert(f.end(), info.begin(), info.end());
-    f.insert(f.end(), bits.begin(), bits.end());
-    f.resize(std::max<std::size_t>(f.size(), 2048), 0);
+    std::copy(info.begin(), info.end(), f.begin() + 12);
+    std::copy(bits.begin(), bits.end(), f.begin() + 12 + static_cast<std::ptrdiff_t>(info.size()));
     return f;
 }
 
@@ -154,6 +154,11 @@ TEST_F(ImagePluginTest, FailuresGiveTheirTexts) {
         EXPECT_STREQ(Load(image, c.file), c.error) << c.what;
         EXPECT_FALSE(image.HasPixels()) << c.what;
     }
+    // A file larger than any picture (sparse here) is refused before it is read.
+    const std::string large = WriteFile("large.tpic", good);
+    fs::resize_file(large, (std::uintmax_t(256) << 20) + 1);
+    EXPECT_STREQ(image.ImageLoadSusie(large.c_str(), plugins_.c_str(), nullptr), "画像ファイルが大きすぎます");
+    EXPECT_FALSE(image.HasPixels());
     const std::string path = WriteFile("good.tpic", good);
     EXPECT_STREQ(image.ImageLoadSusie((dir_.path() / "absent").c_str(), plugins_.c_str(), nullptr),
                  "ファイルが開けません");

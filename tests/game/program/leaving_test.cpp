@@ -87,13 +87,16 @@ TEST(LostDisplay, TheRunEndsWithItsFilesWritten) {
     RunningProgram server(serverRun);
     const auto numbered = [](const std::string& out) { return !out.empty() && out.back() == '\n'; };
     ASSERT_TRUE(server.WaitForOutput(numbered, 20s)) << server.Finish();
-    const std::string number = server.Output();
+    // ":<number>", appended: a literal before a temporary string makes GCC 12's
+    // optimizer warn (-Wrestrict) of an overlap that cannot be.
+    std::string display = ":";
+    display.append(server.Output(), 0, server.Output().size() - 1);
 
     ProgramRun run;
     run.program = folder.dir() / "tolvarin";
     run.args = kEndlessRun;
     run.workingDir = folder.dir();
-    run.env = {{"DISPLAY", ":" + number.substr(0, number.size() - 1)},
+    run.env = {{"DISPLAY", display},
                {"SDL_VIDEODRIVER", "x11"},
                {"SDL_AUDIODRIVER", "dummy"},
                {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}};

@@ -464,7 +464,12 @@ TEST(DrawThreadsOption, EveryStageDrawsTheSamePicturesOnOneAndOnFourThreads) {
     // The run ends with the last window.
     const std::size_t frames = static_cast<std::size_t>(windows.back().last);
     std::string ranges;
-    for (const Window& w : windows) ranges += (ranges.empty() ? "" : ",") + std::to_string(w.first) + "-" + std::to_string(w.last);
+    for (const Window& w : windows) {
+        if (!ranges.empty()) ranges += ',';
+        ranges += std::to_string(w.first);
+        ranges += '-';
+        ranges += std::to_string(w.last);
+    }
     auto run = [&](std::vector<std::string> more) {
         std::vector<std::string> args = {"--frames",         std::to_string(frames), "--input", "script.bin",
                                          "--draw-frames",    ranges,                 "--picture-hash-every", "1"};
@@ -565,6 +570,53 @@ TEST(RecordOption, RunWithoutPlayWritesNothingAndFails) {
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.err.find("run.rpl"), std::string::npos) << r;
     EXPECT_FALSE(fs::exists(folder.dir() / "run.rpl"));
+}
+
+// The temporary files a save left in the folder, in any of its folders.
+std::vector<std::string> TemporaryFiles(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() == ".tmp") found.push_back(entry.path().string());
+    }
+    return found;
+}
+
+// A save past the program's file-size limit (ulimit -f, set in the program's
+// own process, with SIGXFSZ as the system has it) fails as on a full disk: it
+// is said, the old file stays, its temporary file goes, and the run plays on
+// to its end. The settings made at the start of a new folder and a --record
+// over an older replay meet it here.
+TEST(FileSizeLimit, ASaveAtTheLimitFailsAsOnAFullDiskAndPlayGoesOn) {
+    {
+        ProgramFolder folder(false);
+        testing_support::ProgramRun run = folder.HeadlessRun({"--no-draw", "--frames", "30", "--hash-every", "1"});
+        run.fileSizeLimit = 0;
+        const ProgramResult r = testing_support::RunProgram(run);
+        EXPECT_EQ(r.signal, 0) << r;
+        EXPECT_EQ(r.exitCode, 0) << r;
+        EXPECT_EQ(ParseFrameHashes(r.out).size(), 30u) << r;
+        EXPECT_NE(r.err.find("cannot save \"config.dat\": File too large"), std::string::npos) << r;
+        EXPECT_FALSE(fs::exists(folder.dir() / "config.dat"));
+        EXPECT_EQ(TemporaryFiles(folder.dir()), std::vector<std::string>{}) << r;
+    }
+    ProgramFolder folder(false);
+    ASSERT_EQ(folder.Run({"--no-draw", "--frames", "1"}).exitCode, 0);  // the saves of a new folder
+    const std::size_t frames = folder.WriteScript("script.bin", "150 -\n1 Z\n249 -\n1 Z\n29 -\n1 Z\n100 Z\n");
+    const std::vector<u8> old = {'o', 'l', 'd'};
+    WriteBytes(folder.dir() / "run.rpl", old);
+    testing_support::ProgramRun run = folder.HeadlessRun({"--no-draw", "--frames", std::to_string(frames), "--input",
+                                                          "script.bin", "--record", "run.rpl", "--hash-every", "1"});
+    run.fileSizeLimit = 100;
+    const ProgramResult r = testing_support::RunProgram(run);
+    EXPECT_EQ(r.signal, 0) << r;
+    EXPECT_EQ(r.exitCode, 1) << r;  // the record was not written
+    EXPECT_EQ(ParseFrameHashes(r.out).size(), frames) << r;
+    EXPECT_NE(r.err.find("cannot save \"" + (folder.dir() / "run.rpl").string() +
+                         "\": File too large; the old file is unchanged"),
+              std::string::npos)
+        << r;
+    EXPECT_EQ(ReadBytes(folder.dir() / "run.rpl"), old);
+    EXPECT_EQ(TemporaryFiles(folder.dir()), std::vector<std::string>{}) << r;
 }
 
 TEST(RecordOption, CannotBeCombinedWithPlay) {

@@ -221,48 +221,73 @@ TEST(HeadlessRunner, SavesTheBackBufferAfterTheFramesAskedFor) {
 // A screenshot that cannot be written is said, the run plays on to its end,
 // and its exit status says it failed (a script waiting for the pictures must
 // not take the run for a success). What the failed write began is removed: no
-// empty or cut picture is left under its name.
+// empty or cut picture is left under its name. A screenshot is written as a
+// save is, so a link or a folder under the picture's name is neither followed
+// nor replaced: it stays, and so does the file a link leads to.
 TEST(HeadlessRunner, AScreenshotThatCannotBeWrittenFailsTheRun) {
     struct Case {
         const char* what;
         std::function<void(const fs::path& shots)> prepare;
         const char* reason;
-        unsigned long long room = 0;  // bytes a file of the run may hold; 0: no limit
+        std::optional<unsigned long long> room = std::nullopt;  // bytes a file of the program may hold
     };
+    const auto victim = [](const fs::path& shots) { return shots.parent_path() / "victim.txt"; };
     const Case cases[] = {
         {"a file where the folder should be", [](const fs::path& shots) { std::ofstream(shots) << "a file"; },
          "Not a directory"},
-        {"a full device",
-         [](const fs::path& shots) {
+        {"a link under the picture's name",
+         [&victim](const fs::path& shots) {
              fs::create_directory(shots);
-             fs::create_symlink("/dev/full", ScreenshotPath(shots.string(), 2));
+             fs::create_symlink(victim(shots), ScreenshotPath(shots.string(), 2));
          },
-         "No space left on device"},
+         "its name is taken by a symbolic link, which is left as it is"},
+        {"a folder under the picture's name",
+         [](const fs::path& shots) { fs::create_directories(ScreenshotPath(shots.string(), 2)); },
+         "its name is taken by a folder, which is left as it is"},
         // Room for the save files the start writes (960 bytes at most), not
         // for the picture (some 20 KB).
         {"a disk that fills up", [](const fs::path&) {}, "File too large", 4096},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (std::string(c.reason) == "No space left on device" && !fs::exists("/dev/full")) continue;
         testing_support::ProgramFolder folder;
         const fs::path shots = folder.dir() / "shots";
+        testing_support::WriteWholeFile(victim(shots), {'k', 'e', 'e', 'p'});
         c.prepare(shots);
         const fs::path shot = ScreenshotPath(shots.string(), 2);
-        const bool device = fs::is_symlink(shot);
-        testing_support::ProgramResult r;
-        {
-            // The program inherits the limit.
-            std::optional<testing_support::FileSizeLimit> limit;
-            if (c.room != 0) limit.emplace(c.room);
-            r = folder.Run(
-                {"--frames", "3", "--hash-every", "1", "--screenshot-at", "2", "--screenshot-dir", shots.string()});
-        }
+        const fs::file_type before = fs::symlink_status(shot).type();
+        testing_support::ProgramRun run = folder.HeadlessRun(
+            {"--frames", "3", "--hash-every", "1", "--screenshot-at", "2", "--screenshot-dir", shots.string()});
+        run.fileSizeLimit = c.room;
+        const testing_support::ProgramResult r = testing_support::RunProgram(run);
         EXPECT_EQ(r.exitCode, 1) << r;
         EXPECT_NE(r.err.find("cannot write the screenshot " + shot.string() + ": " + c.reason), std::string::npos) << r;
         EXPECT_EQ(testing_support::ParseFrameHashes(r.out).size(), 3u) << r;
-        EXPECT_EQ(fs::exists(fs::symlink_status(shot)), device) << r;
+        EXPECT_EQ(fs::symlink_status(shot).type(), before) << r;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(shot.string() + ".tmp"))) << r;
+        EXPECT_EQ(testing_support::ReadWholeFile(victim(shots)), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
     }
+}
+
+// --screenshot-dir is taken from the folder the program was started in, as
+// the other file options are; without it the pictures go to "screens" beside
+// the program.
+TEST(HeadlessRunner, TheScreenshotFolderIsTakenFromTheStartingFolder) {
+    testing_support::ProgramFolder folder;
+    testing_support::TempDir start;
+    testing_support::ProgramRun run =
+        folder.HeadlessRun({"--frames", "2", "--screenshot-at", "1", "--screenshot-dir", "shots"});
+    run.workingDir = start.path();
+    testing_support::ProgramResult r = testing_support::RunProgram(run);
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_TRUE(fs::is_regular_file(ScreenshotPath((start.path() / "shots").string(), 1))) << r;
+    EXPECT_FALSE(fs::exists(folder.dir() / "shots")) << r;
+
+    run.args = {"--headless", "--frames", "2", "--screenshot-at", "1"};
+    r = testing_support::RunProgram(run);
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_TRUE(fs::is_regular_file(ScreenshotPath((folder.dir() / "screens").string(), 1))) << r;
+    EXPECT_FALSE(fs::exists(start.path() / "screens")) << r;
 }
 
 // An image entry whose width no longer fits its data (here the first entry of

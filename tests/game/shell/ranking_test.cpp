@@ -247,7 +247,9 @@ TEST(Ranking, ScoresOutOfOrderAreSaidAndUsedAsTheyAre) {
         std::size_t size;
         std::string note;
     };
-    const std::string name = "\"" + file.string() + "\"";
+    std::string name = "\"";  // appended: GCC 12 warns (-Wrestrict) of a literal before a temporary
+    name += file.string();
+    name += '"';
     const Case cases[] = {
         {"in order, with ties", [](RankingTable& t) { t.score[1][4] = t.score[1][3]; }, 960, ""},
         {"a place above the one before it", [](RankingTable& t) { t.score[1][3] = 900; }, 960,

@@ -127,6 +127,17 @@ TEST(PlayRecordTest, ResetKeepsRanksAndInputPastTheEndIsNoInput) {
     EXPECT_EQ(k.record.stageRank[0], 0u);
 }
 
+// A stage's record keeps no words past the most a replay may count for it,
+// so that every replay the game saves can be read again.
+TEST(PlayRecordTest, AStageRecordsNoMoreWordsThanAReplayMayHold) {
+    PlayRecord record;
+    RecordStageStart(record, 2, 1, 3, 0, 0);
+    for (u32 i = 0; i < kMaxStageInputWords + 5; ++i) AppendInputWord(record, 2, static_cast<u16>(i & 0x7FF));
+    ASSERT_EQ(record.input[2].size(), kMaxStageInputWords);
+    EXPECT_EQ(PlayRecordInputWord(record, 2, kMaxStageInputWords - 1), (kMaxStageInputWords - 1) & 0x7FF);
+    EXPECT_EQ(MakeReplayHeader(record, ReplayRunInfo{}).inputCount[2], kMaxStageInputWords);
+}
+
 TEST(ReplayHeaderTest, FieldsAtTheirOffsets) {
     KnownRun k;
     const std::vector<u8> b = EncodeReplayHeader(MakeReplayHeader(k.record, k.run));
@@ -352,7 +363,7 @@ TEST_F(ReplayFolder, InputCountsAreBoundedByTheFileSize) {
     h.played[0] = h.played[1] = 1;
     h.inputCount[0] = 2;
     h.inputCount[1] = 1000;
-    h.inputCount[5] = 0xFFFFFFFFu;
+    h.inputCount[5] = kMaxStageInputWords;
     std::vector<u8> bytes = EncodeReplayHeader(h);
     for (u8 b : {0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00, 0x05}) bytes.push_back(b);  // 4.5 words
     const fs::path path = dir.path() / "replay" / "vosket000.rpl";
@@ -383,6 +394,7 @@ TEST_F(ReplayFolder, ValuesOutsideWhatTheGameMakesAreRefused) {
     } cases[] = {
         {"score", [](ReplayHeader& h, u32 v) { h.score = v; }, kMaxRunScore},
         {"played[4]", [](ReplayHeader& h, u32 v) { h.played[4] = static_cast<u8>(v); }, 1},
+        {"inputCount[1]", [](ReplayHeader& h, u32 v) { h.inputCount[1] = v; }, kMaxStageInputWords},
         {"stageScore[0]", [](ReplayHeader& h, u32 v) { h.stageScore[0] = v; }, kMaxStageScore},
         {"livesAtStart[1]", [](ReplayHeader& h, u32 v) { h.livesAtStart[1] = v; }, kMaxRecordedLives},
         {"extendsAtStart[2]", [](ReplayHeader& h, u32 v) { h.extendsAtStart[2] = v; }, kMaxRecordedExtends},
@@ -421,6 +433,93 @@ TEST_F(ReplayFolder, ValuesOutsideWhatTheGameMakesAreRefused) {
                 EXPECT_NE(message.find(std::string(c.field) + " is " + std::to_string(value)), std::string::npos)
                     << message;
             }
+        }
+    }
+}
+
+// A count beyond the game's limit in a file that long (sparse: it takes no
+// room on the disk) is refused before the streams are read, naming the file
+// and the field; the count the file's size allows is not taken as a reason to
+// read gigabytes.
+TEST_F(ReplayFolder, AHugeInputCountInAFileThatLongIsRefusedBeforeAnythingIsRead) {
+    KnownRun k;
+    ReplayHeader h = MakeReplayHeader(k.record, k.run);
+    h.inputCount[1] = 0xFFFFFFFFu;
+    const fs::path path = dir.path() / "replay" / "vosket000.rpl";
+    WriteAll(path, EncodeReplayHeader(h));
+    fs::resize_file(path, std::uintmax_t(4) << 30);
+    PlayRecord record = k.record;
+    ReplayHeader header;
+    header.score = 77;
+    const FileStatus status = ReadReplayFile(path.string(), header, record);
+    ASSERT_FALSE(status);
+    std::string expected = "\"";  // appended: GCC 12 warns (-Wrestrict) of a literal before a temporary
+    expected += path.string();
+    expected += "\": not a replay the game wrote (inputCount[1] is 4294967295, outside 0 to ";
+    expected += std::to_string(kMaxStageInputWords);
+    expected += ')';
+    EXPECT_EQ(status.message, expected);
+    EXPECT_EQ(record.input, k.record.input);
+    EXPECT_EQ(header.score, 77u);
+    ASSERT_EQ(ScanReplayFiles(dir.str()).size(), 1u);
+    EXPECT_TRUE(g_ReplayList.empty());
+}
+
+// The input counts of a file the game wrote end where its text begins. Counts
+// that run into the text (which then plays as input) or stop short of it are
+// said in one line, and the file plays as its counts say, as before; a file
+// without its text, or with the text cut, says nothing of it.
+TEST_F(ReplayFolder, InputCountsThatDoNotEndWhereTheTextBeginsAreSaid) {
+    KnownRun k;
+    const ReplayHeader header = MakeReplayHeader(k.record, k.run);  // 3 and 2 words
+    const std::vector<u8> file = EncodeReplayFile(header, k.record, "x", KnownTime());
+    const std::size_t text = file.size() - 716 - 10;
+    struct Case {
+        const char* what;
+        i64 change;        // to the count of stage index 1
+        std::size_t cut;   // bytes cut from the end
+        const char* says;  // empty: nothing
+    } cases[] = {
+        {"as written", 0, 0, ""},
+        {"one word into the text", 1, 0, "(6 words) do not fit the file, which holds 5 words"},
+        {"to the end of the text", static_cast<i64>(text / 2), 0, "do not fit the file, which holds 5 words"},
+        {"a word short of the text", -1, 0, "(4 words) do not fit the file, which holds 5 words"},
+        {"past the end of the file", static_cast<i64>(text), 0, "input ends early in stage 1"},
+        {"without its text", 0, text, ""},
+        {"its text cut", 0, text - 40, ""},
+    };
+    const fs::path path = dir.path() / "x.rpl";
+    std::string named = "\"";  // appended: GCC 12 warns (-Wrestrict) of a literal before a temporary
+    named += path.string();
+    named += "\": ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<u8> bytes(file.begin(), file.end() - static_cast<long>(c.cut));
+        const u32 count = static_cast<u32>(2 + c.change);
+        for (int i = 0; i < 4; ++i) bytes[0x38 + 4 + i] = static_cast<u8>(count >> (8 * i));
+        WriteAll(path, bytes);
+        PlayRecord record;
+        ReplayHeader loaded;
+        const FileStatus status = ReadReplayFile(path.string(), loaded, record);
+        ASSERT_TRUE(status) << status.message;
+        if (*c.says == '\0') {
+            EXPECT_EQ(status.message, "");
+        } else {
+            EXPECT_EQ(status.message.find('\n'), std::string::npos) << status.message;
+            EXPECT_EQ(status.message.rfind(named, 0), 0u) << status.message;
+            EXPECT_NE(status.message.find(c.says), std::string::npos) << status.message;
+        }
+        if (c.change == static_cast<i64>(text)) {
+            EXPECT_NE(status.message.find("; its input counts (" + std::to_string(5 + text) +
+                                          " words) do not fit the file, which holds 5 words"),
+                      std::string::npos)
+                << status.message;
+        }
+        // The words are those the counts take from the file.
+        const std::size_t words = std::min<std::size_t>(count, (bytes.size() - 716) / 2 - 3);
+        ASSERT_EQ(record.input[1].size(), words);
+        for (std::size_t i = 0; i < words; ++i) {
+            EXPECT_EQ(record.input[1][i], bytes[716 + 6 + 2 * i] | (bytes[716 + 6 + 2 * i + 1] << 8)) << i;
         }
     }
 }

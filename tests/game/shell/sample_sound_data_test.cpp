@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
 
 #include "game/shell/music.h"
 #include "game/shell/save_files.h"
@@ -105,10 +106,13 @@ TEST(SampleSoundData, EffectArchiveHoldsEveryNameWithDistinctSounds) {
     }
     EXPECT_EQ(entries.size(), 36u);
     for (const SoundEffectDefinition& d : SoundEffectTable) EXPECT_TRUE(entries.count(Upper(d.entry))) << d.entry;
-    std::set<std::vector<u8>> distinct;
+    // Kept as strings: a set of byte vectors makes GCC 12's optimizer warn
+    // (-Wstringop-overread) of a comparison that cannot read past them.
+    std::set<std::string> distinct;
     for (const auto& [name, data] : entries) {
         EXPECT_GT(data.size(), 100u) << name;
-        EXPECT_TRUE(distinct.insert(data).second) << name << " sounds like another entry";
+        EXPECT_TRUE(distinct.insert(std::string(data.begin(), data.end())).second)
+            << name << " sounds like another entry";
     }
 }
 

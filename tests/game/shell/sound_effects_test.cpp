@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 
 #include "game/shell/save_files.h"
+#include "game/shell/sound_archive.h"
 #include "game/shell/volume_levels.h"
 #include "platform/sound_device.h"
 #include "tests/game/shell/sound_test_support.h"
@@ -319,6 +321,37 @@ TEST_F(SoundEffects, BadArchivesGiveSilence) {
         for (i16 v : RenderLeft(64)) ASSERT_EQ(v, 0);
         FinalizeSoundEffects();
     }
+}
+
+// An entry whose data is larger than a sound effect may be, in a file that
+// long (sparse), is refused before its data is read, with one line naming the
+// archive, the entry and the field; the entries after it still load.
+TEST_F(SoundEffects, AnEntryLargerThanAnEffectMayBeIsRefusedBeforeItIsRead) {
+    const u32 huge = 0xF0000000u;
+    std::vector<u8> head;
+    Put32(head, huge);
+    head.insert(head.end(), {'C', 'O', 'I', 'N', '.', 'W', 'A', 'V', 0});
+    const std::vector<u8> format = platform::EncodeWaveFormat(Mono16());
+    Put32(head, static_cast<u32>(format.size()));
+    head.insert(head.end(), format.begin(), format.end());
+    // The rest of the archive follows the huge entry's data.
+    const std::vector<u8> full = FullArchive();
+    const std::size_t coin = 4 + 9 + 4 + format.size() + 2 * kEffectFrames;
+    {
+        std::ofstream out(dir_.path() / "vsk6.dat", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+        out.seekp(static_cast<std::streamoff>(head.size() + huge));
+        out.write(reinterpret_cast<const char*>(full.data() + coin), static_cast<std::streamsize>(full.size() - coin));
+    }
+    ScopedCurrentDir cd(dir_.path());
+    InitializeSoundEffects();
+    testing::internal::CaptureStderr();
+    LoadSoundEffects();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "sound: vsk6.dat: entry \"COIN.WAV\": data size 4026531840 is more than the " +
+                        std::to_string(kMaxSoundEffectBytes) + " bytes a sound effect may hold; it stays silent\n");
+    EXPECT_EQ(SoundEffectHandles[0], -1);
+    for (i32 n = 1; n < kSoundEffectCount; ++n) EXPECT_GE(SoundEffectHandles[n], 0) << n;
 }
 
 TEST_F(SoundEffects, EntriesBeforeACorruptionStillLoad) {

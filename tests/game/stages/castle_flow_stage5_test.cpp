@@ -87,11 +87,20 @@ protected:
     // What the run went through, for a failure's message.
     std::string Story() const {
         std::string s = "phases";
-        for (const i32 p : phases_) s += " " + std::to_string(p);
+        for (const i32 p : phases_) {
+            s += ' ';
+            s += std::to_string(p);
+        }
         s += "; castle states";
-        for (const i32 c : castleStates_) s += " " + std::to_string(c);
+        for (const i32 c : castleStates_) {
+            s += ' ';
+            s += std::to_string(c);
+        }
         s += "; talks";
-        for (const i32 t : talks_) s += " " + std::to_string(t);
+        for (const i32 t : talks_) {
+            s += ' ';
+            s += std::to_string(t);
+        }
         s += "; " + std::to_string(g_EnemyList.size()) + " enemies left";
         return s;
     }
