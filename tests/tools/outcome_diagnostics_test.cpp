@@ -43,6 +43,8 @@ TEST(OutcomeDiagnostics, ThePartsThatDifferAreNamed) {
         {Parts(), "", "(no parts printed for one of the two)"},
     };
     for (const Case& c : cases) EXPECT_EQ(testing_support::DifferingParts(c.a, c.b), c.named) << c.b;
+    EXPECT_EQ(testing_support::DifferingPartNames(Parts({"script", "player"}), Parts()),
+              (std::vector<std::string>{"player", "script"}));
 }
 
 TEST(OutcomeDiagnostics, TheProgramsLinesParseIntoCheckpointsWithTheirParts) {
@@ -88,12 +90,67 @@ TEST_F(ExpectedOutcome, AMovedRunNamesTheFirstCheckpointThatDiffersAndItsParts) 
         testing_support::MatchesExpectedFile(file, Outcome({"enemies", "generators"}, "00000000000000d2"));
     ASSERT_FALSE(moved);
     const std::string message = moved.message();
-    EXPECT_NE(message.find("run_expected.txt: the state first differs at the checkpoint of frame 2000 "
+    EXPECT_EQ(message.find("run_expected.txt: the state first differs at the checkpoint of frame 2000 "
                            "(frame 1000 agrees; 00000000000000d2, expected 00000000000000c2); "
-                           "the parts that differ there: enemies, generators."),
-              std::string::npos)
+                           "the parts that differ there: enemies, generators; 1 of the kept 2 checkpoints moved, "
+                           "the parts that moved at any of them: enemies, generators."),
+              0u)
         << message;
     EXPECT_NE(message.find("tools/update_outcomes.sh"), std::string::npos) << message;
+}
+
+// After the first moved checkpoint the state has parted: the message counts
+// the checkpoints that moved and names every part that moved at any of them,
+// in the order the program prints them.
+TEST_F(ExpectedOutcome, AMovedRunCountsItsMovedCheckpointsAndTheirParts) {
+    if (testing_support::UpdatingOutcomes()) GTEST_SKIP() << "the files are being rewritten";
+    const auto outcome = [](const std::vector<std::string>& at2000, const std::vector<std::string>& at3000,
+                            bool longer) {
+        std::string text = "frame 1000 00000000000000c1\nparts 1000 " + Parts() + "\n";
+        text += "frame 2000 00000000000000" + std::string(at2000.empty() ? "c2" : "d2") + "\nparts 2000 " +
+                Parts(at2000) + "\n";
+        text += "frame 3000 00000000000000" + std::string(at3000.empty() ? "c3" : "d3") + "\nparts 3000 " +
+                Parts(at3000) + "\n";
+        if (longer) text += "frame 3500 00000000000000c4\nparts 3500 " + Parts() + "\n";
+        return text + "stage 1 score 4200\n";
+    };
+    const auto file = Write(outcome({}, {}, false));
+    struct Case {
+        const char* what;
+        std::vector<std::string> at2000, at3000;
+        bool longer;
+        std::string message;  // what the message starts with, after the file's name
+    };
+    const Case cases[] = {
+        {"two moved",
+         {"shots"},
+         {"script", "player", "shots"},
+         false,
+         "the state first differs at the checkpoint of frame 2000 (frame 1000 agrees; 00000000000000d2, expected "
+         "00000000000000c2); the parts that differ there: shots; 2 of the kept 3 checkpoints moved, the parts that "
+         "moved at any of them: player, shots, script."},
+        {"the last moved",
+         {},
+         {"effects"},
+         false,
+         "the state first differs at the checkpoint of frame 3000 (frame 2000 agrees; 00000000000000d3, expected "
+         "00000000000000c3); the parts that differ there: effects; 1 of the kept 3 checkpoints moved, the parts "
+         "that moved at any of them: effects."},
+        {"moved and longer",
+         {"generators"},
+         {"generators"},
+         true,
+         "the state first differs at the checkpoint of frame 2000 (frame 1000 agrees; 00000000000000d2, expected "
+         "00000000000000c2); the parts that differ there: generators; 2 of the kept 3 checkpoints moved (the run "
+         "has 4), the parts that moved at any of them: generators."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ::testing::AssertionResult moved =
+            testing_support::MatchesExpectedFile(file, outcome(c.at2000, c.at3000, c.longer));
+        ASSERT_FALSE(moved);
+        EXPECT_EQ(std::string(moved.message()).find("run_expected.txt: " + c.message), 0u) << moved.message();
+    }
 }
 
 TEST_F(ExpectedOutcome, AFileWithoutPartsStillNamesTheFrame) {
@@ -104,7 +161,7 @@ TEST_F(ExpectedOutcome, AFileWithoutPartsStillNamesTheFrame) {
     ASSERT_FALSE(moved);
     EXPECT_NE(std::string(moved.message())
                   .find("checkpoint of frame 2000 (frame 1000 agrees; 00000000000000d2, expected 00000000000000c2); "
-                        "the file keeps no parts of that frame's hash to compare"),
+                        "the file keeps no parts of that frame's hash to compare; 1 of the kept 2 checkpoints moved."),
               std::string::npos)
         << moved.message();
 }
@@ -153,8 +210,9 @@ private:
 
 // While updating, the new outcome waits for the end of its test: a run that
 // failed its own checks keeps the outcome it had, and the report names the
-// run and the file; a run that passed has its outcome written, the file's
-// comments kept.
+// run, the file and how the outcome moved (its first moved checkpoint and the
+// parts that differ there); a run that passed has its outcome written, the
+// file's comments kept, and the report says how it moved.
 TEST_F(ExpectedOutcome, WhileUpdatingOnlyARunThatPassesItsOwnChecksIsRewritten) {
     const std::string kept = "# a comment\n" + Outcome({}, "00000000000000c2");
     const auto file = Write(kept);
@@ -170,18 +228,37 @@ TEST_F(ExpectedOutcome, WhileUpdatingOnlyARunThatPassesItsOwnChecksIsRewritten) 
     std::ostringstream refused;
     testing_support::SettleOutcomes("Runs/SomeRun.FliesAndPlaysBack", false, refused);
     EXPECT_EQ(read(), kept);
+    const std::string moved =
+        "the state first differs at the checkpoint of frame 2000 (frame 1000 agrees; 00000000000000d2, expected "
+        "00000000000000c2); the parts that differ there: shots; 1 of the kept 2 checkpoints moved, the parts that "
+        "moved at any of them: shots\n";
     EXPECT_EQ(refused.str(), "outcome not rewritten: " + file.string() +
-                                 ": the run Runs/SomeRun.FliesAndPlaysBack fails its own checks\n");
+                                 ": the run Runs/SomeRun.FliesAndPlaysBack fails its own checks; against the kept "
+                                 "outcome, " +
+                                 moved);
+
+    // A run that fails its checks without moving its outcome says so.
+    EXPECT_TRUE(testing_support::MatchesExpectedFile(file, Outcome({}, "00000000000000c2")));
+    std::ostringstream unmoved;
+    testing_support::SettleOutcomes("Runs/SomeRun.FliesAndPlaysBack", false, unmoved);
+    EXPECT_EQ(unmoved.str(), "outcome not rewritten: " + file.string() +
+                                 ": the run Runs/SomeRun.FliesAndPlaysBack fails its own checks; its outcome is the "
+                                 "kept one\n");
 
     EXPECT_TRUE(testing_support::MatchesExpectedFile(file, Outcome({"shots"}, "00000000000000d2")));
     std::ostringstream written;
     testing_support::SettleOutcomes("Runs/SomeRun.FliesAndPlaysBack", true, written);
-    EXPECT_EQ(written.str(), "");
+    EXPECT_EQ(written.str(), "outcome rewritten: " + file.string() + ": " + moved);
     EXPECT_EQ(read(), "# a comment\n" + Outcome({"shots"}, "00000000000000d2"));
 
-    // Settled once: a later test's end writes nothing of this one's.
+    // An outcome that did not move is written without a line; settled once,
+    // a later test's end writes nothing of this one's.
+    EXPECT_TRUE(testing_support::MatchesExpectedFile(file, Outcome({"shots"}, "00000000000000d2")));
+    std::ostringstream same;
+    testing_support::SettleOutcomes("Runs/SomeRun.FliesAndPlaysBack", true, same);
+    EXPECT_EQ(same.str(), "");
     std::ofstream(file, std::ios::trunc) << kept;
-    testing_support::SettleOutcomes("Later.Test", true, written);
+    testing_support::SettleOutcomes("Later.Test", true, same);
     EXPECT_EQ(read(), kept);
 }
 
