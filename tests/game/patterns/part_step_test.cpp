@@ -273,7 +273,8 @@ TEST_F(PartStepTest, ASoundGateTestsOneEffectsStampAndStampsTheEffectItPlays) {
         {15, 2, 16, 99, 0, false}, {15, 2, 16, 99, 10, false}, {16, 5, 16, 0, 95, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.tested << ", " << c.gap << ", " << c.played << " at " << c.stamp15);
+        SCOPED_TRACE(testing::Message() << "effect " << c.tested << " tested with gap " << c.gap << ", effect "
+                                        << c.played << " played, effect 15 stamped at " << c.stamp15);
         ClearSoundEffectStamps();
         RearmSoundEffectGates();
         SoundEffectStamps[15] = c.stamp15;

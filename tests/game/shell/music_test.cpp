@@ -230,7 +230,7 @@ TEST_F(Music, VolumeLevelsAndSoundOff) {
 
 TEST_F(Music, TracksOfSizeZeroAndOutsideTheTableAreSilent) {
     for (i32 track : {3, 1004, 30, 1099, -7}) {
-        SCOPED_TRACE(track);
+        SCOPED_TRACE(testing::Message() << "track " << track);
         RequestMusic(0);
         for (int k = 0; k < 100; ++k) Frame();
         RequestMusic(track);
