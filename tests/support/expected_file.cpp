@@ -124,7 +124,7 @@ std::string CheckpointDifference(const std::vector<std::string>& expectedLines,
 // differs.
 std::string OutcomeDifference(const std::vector<std::string>& expected, const std::vector<std::string>& got) {
     if (expected.empty()) return "no outcome was kept before";
-    const std::string checkpoint = CheckpointDifference(expected, got);
+    std::string checkpoint = CheckpointDifference(expected, got);
     if (!checkpoint.empty()) return checkpoint;
     for (std::size_t i = 0; i < expected.size() || i < got.size(); ++i) {
         const std::string want = i < expected.size() ? expected[i] : "(nothing)";

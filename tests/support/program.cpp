@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <map>
 #include <sstream>
-
-extern char** environ;
 
 namespace testing_support {
 

@@ -64,7 +64,7 @@ TEST(OutcomeDiagnostics, TheProgramsLinesParseIntoCheckpointsWithTheirParts) {
 class ExpectedOutcome : public ::testing::Test {
 protected:
     std::filesystem::path Write(const std::string& text) {
-        const std::filesystem::path file = dir_.path() / "run_expected.txt";
+        std::filesystem::path file = dir_.path() / "run_expected.txt";
         std::ofstream(file) << text;
         return file;
     }

@@ -242,6 +242,8 @@ TEST_F(PartStepTest, BulletsShellsAndTheFireSound) {
     EXPECT_EQ(made.angle, 0.3f);
     EXPECT_EQ(made.age, 0);
     FireShell(made, p);
+    // Bit for bit, floats too; EnemyShell has no padding.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     EXPECT_EQ(std::memcmp(&g_EnemyShellList[0], &g_EnemyShellList[1], sizeof(EnemyShell)), 0);
     RearmSoundEffectGates();
     PlayShellSound();
