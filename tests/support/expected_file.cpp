@@ -147,21 +147,12 @@ std::vector<PendingOutcome>& Pending() {
     return pending;
 }
 
-// Settles the kept outcomes at the end of every test. Its lines go to the
-// test's output and, with TOLVARIN_OUTCOME_REPORT naming a file, are added to
-// that file (tools/update_outcomes.sh collects them there from every test
-// program, whose output ctest shows only for a test that failed).
+// Settles the kept outcomes at the end of every test.
 class OutcomeWriter : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo& test) override {
         std::ostringstream report;
         SettleOutcomes(std::string(test.test_suite_name()) + "." + test.name(), !test.result()->Failed(), report);
-        std::cout << report.str() << std::flush;
-        const char* file = std::getenv("TOLVARIN_OUTCOME_REPORT");
-        if (file && file[0] != '\0' && !report.str().empty()) {
-            std::ofstream out(file, std::ios::binary | std::ios::app);
-            out << report.str() << std::flush;
-            if (!out) std::cout << "cannot add to the outcome report " << file << "\n";
-        }
+        ReportOutcomes(report.str(), std::cout);
     }
 };
 
@@ -177,6 +168,15 @@ void Keep(const fs::path& file, std::string text, std::string moved) {
 }
 
 }  // namespace
+
+void ReportOutcomes(const std::string& lines, std::ostream& output) {
+    output << lines << std::flush;
+    const char* file = std::getenv("TOLVARIN_OUTCOME_REPORT");
+    if (lines.empty() || file == nullptr || file[0] == '\0') return;
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    out << lines << std::flush;
+    if (!out) output << "cannot add to the outcome report " << file << "\n";
+}
 
 void SettleOutcomes(const std::string& run, bool passed, std::ostream& report) {
     std::vector<PendingOutcome> pending;

@@ -29,8 +29,14 @@ bool UpdatingOutcomes();
 // the run passed ("outcome rewritten: <file>: <how it moved>" on `report`
 // when it moved), else left as they are ("outcome not rewritten: <file>: the
 // run <run> fails its own checks; against the kept outcome, <how it moved>").
-// The test runner calls it at the end of every test while updating, and with
-// TOLVARIN_OUTCOME_REPORT naming a file adds its lines to that file too.
+// The test runner calls it at the end of every test while updating and hands
+// its lines to ReportOutcomes.
 void SettleOutcomes(const std::string& run, bool passed, std::ostream& report);
+
+// Puts SettleOutcomes' lines on `output` and, with TOLVARIN_OUTCOME_REPORT
+// naming a file, adds them to that file: tools/update_outcomes.sh collects
+// them there from every test program, whose output ctest shows only for a
+// test that failed.
+void ReportOutcomes(const std::string& lines, std::ostream& output);
 
 }  // namespace testing_support

@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/expected_file.h"
@@ -63,6 +64,7 @@ TEST(OutcomeDiagnostics, TheProgramsLinesParseIntoCheckpointsWithTheirParts) {
 
 class ExpectedOutcome : public ::testing::Test {
 protected:
+    const std::filesystem::path& Dir() const { return dir_.path(); }
     std::filesystem::path Write(const std::string& text) {
         std::filesystem::path file = dir_.path() / "run_expected.txt";
         std::ofstream(file) << text;
@@ -186,25 +188,30 @@ TEST_F(ExpectedOutcome, ALongerOrShorterRunAndOtherLinesAreNamed) {
         << scoreResult.message();
 }
 
-// TOLVARIN_UPDATE_OUTCOMES set to `value` for the object's life.
-class UpdateOutcomesFlag {
+// An environment variable set to `value` (unset for nullptr) for the
+// object's life.
+class ScopedEnv {
 public:
-    explicit UpdateOutcomesFlag(const char* value) {
-        if (const char* was = std::getenv(kName)) was_ = was;
-        setenv(kName, value, 1);
-    }
-    ~UpdateOutcomesFlag() {
-        if (was_) {
-            setenv(kName, was_->c_str(), 1);
+    ScopedEnv(std::string name, const char* value) : name_(std::move(name)) {
+        if (const char* was = std::getenv(name_.c_str())) was_ = was;
+        if (value) {
+            setenv(name_.c_str(), value, 1);
         } else {
-            unsetenv(kName);
+            unsetenv(name_.c_str());
         }
     }
-    UpdateOutcomesFlag(const UpdateOutcomesFlag&) = delete;
-    UpdateOutcomesFlag& operator=(const UpdateOutcomesFlag&) = delete;
+    ~ScopedEnv() {
+        if (was_) {
+            setenv(name_.c_str(), was_->c_str(), 1);
+        } else {
+            unsetenv(name_.c_str());
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
 
 private:
-    static constexpr const char* kName = "TOLVARIN_UPDATE_OUTCOMES";
+    std::string name_;
     std::optional<std::string> was_;
 };
 
@@ -220,7 +227,7 @@ TEST_F(ExpectedOutcome, WhileUpdatingOnlyARunThatPassesItsOwnChecksIsRewritten) 
         std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    UpdateOutcomesFlag updating("1");
+    ScopedEnv updating("TOLVARIN_UPDATE_OUTCOMES", "1");
     ASSERT_TRUE(testing_support::UpdatingOutcomes());
 
     EXPECT_TRUE(testing_support::MatchesExpectedFile(file, Outcome({"shots"}, "00000000000000d2")));
@@ -260,6 +267,33 @@ TEST_F(ExpectedOutcome, WhileUpdatingOnlyARunThatPassesItsOwnChecksIsRewritten) 
     std::ofstream(file, std::ios::trunc) << kept;
     testing_support::SettleOutcomes("Later.Test", true, same);
     EXPECT_EQ(read(), kept);
+}
+
+// The report's lines go to the output, and are added to the file that
+// TOLVARIN_OUTCOME_REPORT names (tools/update_outcomes.sh reads it), after
+// what the file holds: every test program adds its own.
+TEST_F(ExpectedOutcome, TheReportGoesToTheOutputAndToTheReportFile) {
+    const std::filesystem::path report = Dir() / "report.txt";
+    const auto read = [&] {
+        std::ifstream in(report, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string first = "outcome rewritten: a_expected.txt: ...\n";
+    const std::string second = "outcome not rewritten: b_expected.txt: ...\n";
+    {
+        ScopedEnv none("TOLVARIN_OUTCOME_REPORT", nullptr);
+        std::ostringstream output;
+        testing_support::ReportOutcomes(first, output);
+        EXPECT_EQ(output.str(), first);
+        EXPECT_FALSE(std::filesystem::exists(report));
+    }
+    ScopedEnv named("TOLVARIN_OUTCOME_REPORT", report.c_str());
+    std::ostringstream output;
+    testing_support::ReportOutcomes(first, output);
+    testing_support::ReportOutcomes("", output);  // a test with nothing to say
+    testing_support::ReportOutcomes(second, output);
+    EXPECT_EQ(output.str(), first + second);
+    EXPECT_EQ(read(), first + second);
 }
 
 std::vector<FrameHash> Frames(const std::vector<std::string>& hashes, long long first = 1) {
