@@ -5,7 +5,7 @@
 # instead; --clang builds with clang in build-clang/, runs clang-tidy over the
 # project's sources (tools/tidy.sh, .clang-tidy) and runs every test but the
 # long drawn runs (the in-process runners, which draw every frame of their
-# runs, and three drawn runs of the built program).
+# runs, and two drawn runs of the built program).
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
@@ -24,16 +24,16 @@ elif [ "${1:-}" = "--clang" ]; then
   extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
          -DTOLVARIN_BENCHMARKS=OFF -DTOLVARIN_WERROR=ON)
   # Left out by exact suite name, for time: the in-process runners, which draw
-  # every frame of runs of thousands of frames (the last stage's golden runner
-  # among them), and the long drawn runs of the built program (FirstStageRun,
-  # NoDrawOption, DrawThreadsOption). Every other golden frame is compared here
-  # too (the rasterizer's, the models', the scenes' and the stages' pictures),
-  # so that both compilers draw the same pixels; the runs of the built program
-  # (Stage1Runner, Stage4Runner, TitleRunner, HeadlessRunner) and the recorded
-  # outcomes stay in, so that both keep the same state hashes.
-  in_process='CarryOverRunner|CastleRunner|EnemyRunner|LastBossRunner|LastStageRunner|PlayRunner|ProgramRunner'
-  in_process+='|PlayerRunner|Stage2BossRunner|Stage4BossRunner|Stage5GoldenRunner|TalkRunner'
-  tests=(-E "(^|/)($in_process|FirstStageRun|NoDrawOption|DrawThreadsOption)\.")
+  # every frame of runs of thousands of frames (the first stage's run and the
+  # last stage's golden runner among them), and the long drawn runs of the
+  # built program (NoDrawOption, DrawThreadsOption). Every other golden frame
+  # is compared here too (the rasterizer's, the models', the scenes' and the
+  # stages' pictures), so that both compilers draw the same pixels; the runs of
+  # the built program (Stage1Runner, Stage4Runner, TitleRunner, HeadlessRunner)
+  # and the recorded outcomes stay in, so that both keep the same state hashes.
+  in_process='CarryOverRunner|CastleRunner|EnemyRunner|FirstStageRun|LastBossRunner|LastStageRunner|PlayRunner'
+  in_process+='|PlayerRunner|ProgramRunner|Stage2BossRunner|Stage4BossRunner|Stage5GoldenRunner|TalkRunner'
+  tests=(-E "(^|/)($in_process|NoDrawOption|DrawThreadsOption)\.")
 fi
 tolvarin_setup "$dir" "${extra[@]}"
 tolvarin_build "$dir"
