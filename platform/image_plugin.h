@@ -8,15 +8,15 @@
 extern "C" {
 // Non-zero when the plug-in reads this file. `head` holds at least the first
 // 2,048 bytes of the file's contents.
-typedef int (*ImagePluginIsSupportedFn)(const char* fileName, const void* head);
-typedef int (*ImagePluginProgressFn)(int done, int total, long data);
+using ImagePluginIsSupportedFn = int (*)(const char* fileName, const void* head);
+using ImagePluginProgressFn = int (*)(int done, int total, long data);
 // Decodes the file held in memory (`flag` bit 0 set: `buffer` is the contents,
 // `length` bytes) into a bitmap-information block (a 40-byte
 // BITMAPINFOHEADER followed by the colour table) and a block of bottom-up DIB
 // rows. Both blocks are allocated with malloc and given to the caller, who
 // frees them with free(). Returns 0 on success.
-typedef int (*ImagePluginGetPictureFn)(const char* buffer, long length, unsigned int flag, void** bitmapInfo,
-                                       void** bits, ImagePluginProgressFn progress, long data);
+using ImagePluginGetPictureFn = int (*)(const char* buffer, long length, unsigned int flag, void** bitmapInfo,
+                                        void** bits, ImagePluginProgressFn progress, long data);
 }
 
 namespace platform {

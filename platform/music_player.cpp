@@ -60,8 +60,9 @@ bool ReadStretch(const std::string& path, std::uint64_t offset, std::uint64_t si
 // storage, tells `opened` whether there is anything to play, then decodes.
 // A stretch that cannot be played leaves the stream complete and empty
 // (silence) and says why in one line.
-void OpenAndDecode(std::string path, std::uint64_t offset, std::uint64_t size, std::shared_ptr<PcmStream> stream,
-                   std::shared_ptr<std::atomic<bool>> cancel, std::promise<bool> opened) {
+void OpenAndDecode(const std::string& path, std::uint64_t offset, std::uint64_t size,
+                   const std::shared_ptr<PcmStream>& stream, const std::shared_ptr<std::atomic<bool>>& cancel,
+                   std::promise<bool> opened) {
     const std::string where = Describe(path, offset, size);
     std::vector<std::uint8_t> bytes;
     std::string error;

@@ -56,7 +56,7 @@ namespace {
 
 std::string Convert(const std::string& in, const char* to, const char* from) {
     iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return in;
+    if (cd == reinterpret_cast<iconv_t>(-1)) return in;  // NOLINT(performance-no-int-to-ptr): iconv's failure
     std::string out;
     char* src = const_cast<char*>(in.data());
     std::size_t srcLeft = in.size();

@@ -31,4 +31,7 @@ for file in "${files[@]}"; do
     unformatted=1
   fi
 done
+if [ "$unformatted" -ne 0 ]; then
+  echo "format.sh: the files above are not formatted; tools/format.sh formats them" >&2
+fi
 exit $unformatted

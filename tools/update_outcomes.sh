@@ -2,9 +2,12 @@
 # Rewrites the expected outcome of every recorded run (the *_expected.txt files
 # beside the run tests: the state hash and its named parts at each checkpoint,
 # the stage scores, story flags and ending) from the normal build, then says
-# which files changed and which of their checkpoints moved. A run that fails
-# its own checks (it no longer clears a stage, its playback leaves the
-# recording) keeps the outcome it had: the script names the run and the file
+# how each rewritten outcome moved: its first checkpoint whose hash differs,
+# the parts of the state (--hash-parts: player, enemies, shots, effects,
+# generators, script) that differ there, and how many checkpoints moved with
+# which parts. A run that fails its own checks (it no longer clears a stage,
+# its playback leaves the recording) keeps the outcome it had: the script
+# names the run, the file and the run's first moved checkpoint with its parts,
 # and fails. Run it only for a change meant to alter how a stage plays;
 # commit the files in a commit of their own that says why.
 #   tools/update_outcomes.sh [ctest arguments, e.g. -R WholeGame]
@@ -14,29 +17,25 @@ source tools/setup.sh
 tolvarin_setup build "${TOLVARIN_BUILD_ARGS[@]}"
 tolvarin_build build
 tolvarin_build build demo_replay
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TOLVARIN_UPDATE_OUTCOMES=1
+# Every test program adds its "outcome rewritten: ..." and "outcome not
+# rewritten: ..." lines to the report (tests/support/expected_file.h).
+report=$PWD/build/update_outcomes.report
+rm -f "$report"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TOLVARIN_UPDATE_OUTCOMES=1 TOLVARIN_OUTCOME_REPORT=$report
 log=build/update_outcomes.log
 set +e
 ctest --test-dir build --output-on-failure -j "$(nproc)" "$@" 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 set -e
-changed=$(git diff --name-only -- 'tests/*_expected.txt')
-if [ -z "$changed" ]; then
+touch "$report"
+rewritten=$(grep -h '^outcome rewritten: ' "$report" | sed 's/^outcome rewritten: //' | sort -u || true)
+if [ -z "$rewritten" ]; then
   echo "No recorded outcome changed."
 else
-  for file in $changed; do
-    # The first checkpoint whose hash moved, and how many did.
-    moved=$(git diff -U0 -- "$file" | grep -c '^+frame ' || true)
-    first=$(git diff -U0 -- "$file" | grep -m1 '^+frame ' | cut -d' ' -f2 || true)
-    if [ "$moved" -gt 0 ]; then
-      echo "$file: $moved checkpoint(s) moved, the first at frame $first"
-    else
-      echo "$file: no checkpoint moved (other lines changed)"
-    fi
-  done
+  echo "These outcomes moved and were rewritten (their first moved checkpoint and the parts that differ there):"
+  echo "$rewritten"
 fi
-# The outcomes kept as they were (tests/support/expected_file.h).
-refused=$(grep -h '^outcome not rewritten: ' "$log" | sort -u || true)
+refused=$(grep -h '^outcome not rewritten: ' "$report" "$log" | sed 's/^outcome not rewritten: //' | sort -u || true)
 if [ -n "$refused" ]; then
   echo "These runs fail their own checks, so their outcomes were not rewritten (their output is above):"
   echo "$refused"

@@ -88,10 +88,20 @@ void ResourceListRemove(ResourceList* list, ResourceObject* object) {
 void ResourceListReleaseAll(ResourceList* list) {
     // Take the head off before releasing it: the list stays consistent even
     // when a destructor releases further objects of the same list, and a
-    // survivor keeps no owner or links into the emptied list.
+    // survivor keeps no owner or links into the emptied list. The head is
+    // unlinked here, not by ResourceListRemove, which leaves an object whose
+    // owner is another list where it is: the loop would come back to it after
+    // its release.
     while (list->head != nullptr) {
         ResourceObject* object = list->head;
-        ResourceListRemove(list, object);
+        list->head = object->next;
+        if (list->head != nullptr) {
+            list->head->previous = nullptr;
+        } else {
+            list->tail = nullptr;
+        }
+        --list->count;
+        object->owner = nullptr;
         object->previous = nullptr;
         object->next = nullptr;
         object->Release();

@@ -35,8 +35,8 @@ public:
     Camera();
     ~Camera() override;
 
-    virtual void CameraSetPerspective(f32 fovDegrees, f32 nearZ, f32 farZ, f32 aspect);
-    virtual void CameraSetOrtho(f32 width, f32 height, f32 nearZ, f32 farZ);
+    virtual void CameraSetPerspective(f32 fovDegrees, f32 nearPlane, f32 farPlane, f32 aspectRatio);
+    virtual void CameraSetOrtho(f32 width, f32 height, f32 nearPlane, f32 farPlane);
     virtual Matrix* CameraGetViewProjection(Matrix* out);
     virtual Matrix* CameraGetView(Matrix* out);
     virtual Matrix* CameraGetProjection(Matrix* out);

@@ -588,6 +588,7 @@ const char* GetFormatName(u32 format, char* out) {
     }
     std::strncpy(buffer, name, sizeof(buffer) - 1);
     buffer[sizeof(buffer) - 1] = '\0';
+    // NOLINTNEXTLINE(clang-analyzer-security.insecureAPI.strcpy): the caller's buffer, as the call's contract
     if (out) std::strcpy(out, buffer);
     return buffer;
 }
@@ -641,6 +642,7 @@ const char* GetDirect3DErrorText(i32 code, char* out) {
             }
         }
     }
+    // NOLINTNEXTLINE(clang-analyzer-security.insecureAPI.strcpy): the caller's buffer, as the call's contract
     if (out) std::strcpy(out, text);
     return text;
 }

@@ -61,7 +61,8 @@ DrawObject::~DrawObject() = default;
 
 // ---- Scene -------------------------------------------------------------------------
 
-SceneObject::~SceneObject() { DrawObjectReleaseDeviceObjects(); }
+// Its own buffers: a class built on it releases its own in its own destructor.
+SceneObject::~SceneObject() { SceneObject::DrawObjectReleaseDeviceObjects(); }
 
 void SceneObject::DrawObjectReleaseDeviceObjects() {
     if (vertexBuffer) {

@@ -391,6 +391,10 @@ i32 Texture::TextureFill(u32 colour) {
     }
     gfx::D3DLOCKED_RECT rect;
     if (!TextureLock(&rect)) return 0;
+    if (rect.pBits == nullptr) {
+        TextureUnlock();
+        return 0;
+    }
     for (i32 y = 0; y < height; ++y) {
         u8* row = static_cast<u8*>(rect.pBits) + static_cast<std::ptrdiff_t>(y) * rect.Pitch;
         for (i32 x = 0; x < width; ++x) {

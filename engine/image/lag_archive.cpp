@@ -428,6 +428,8 @@ std::vector<u8> LagBuildArchive(const std::vector<LagWriteEntry>& entries) {
     for (const LagWriteEntry& e : entries) {
         std::vector<u8> stored = LagIsCompressed(e.format) ? LzssEncode(e.pixels.data(), e.pixels.size()) : e.pixels;
         u8 name[kLagNameSize] = {};
+        // A name of the field's whole size has no terminating zero in the archive.
+        // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
         std::memcpy(name, e.name.data(), std::min(e.name.size(), kLagNameSize));
         out.insert(out.end(), name, name + kLagNameSize);
         PutU32(out, static_cast<u32>(e.width));

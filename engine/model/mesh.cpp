@@ -125,8 +125,8 @@ void Material::MaterialSetFaceRange(i32 start, i32 count) {
     faceCount = count;
 }
 
-void Material::MaterialSetColor(const MaterialColor* value) {
-    if (value) color = *value;
+void Material::MaterialSetColor(const MaterialColor* newColor) {
+    if (newColor) color = *newColor;
 }
 
 MaterialColor* Material::MaterialGetColorRecord() { return &color; }
@@ -266,7 +266,7 @@ i32 AnimationKeys::FindScaleKey(i32 time, i32 first, i32 last) { return Search(s
 Mesh::Mesh() = default;
 
 Mesh::~Mesh() {
-    MeshReleaseDeviceObjects();
+    Mesh::MeshReleaseDeviceObjects();  // its own; a class built on it releases its own in its destructor
     if (vertexShader) {
         vertexShader->Release();
         vertexShader = nullptr;
@@ -533,7 +533,7 @@ const char* Mesh::MeshAddMorphTarget(Mesh* target, MeshProgressCallback callback
 
 void Mesh::MeshSetMorphWeight(f32 weight) { morphWeight = weight; }
 void Mesh::MeshSetTexCoordScale(f32 scale) { texCoordScale = scale; }
-void Mesh::MeshSetInflate(f32 value) { inflate = value; }
+void Mesh::MeshSetInflate(f32 amount) { inflate = amount; }
 void Mesh::MeshSetUvOffsetU(f32 u) { uvOffsetU = u; }
 void Mesh::MeshSetUvOffsetV(f32 v) { uvOffsetV = v; }
 

@@ -102,7 +102,7 @@ public:
     Material();
     ~Material() override;
     virtual void MaterialSetFaceRange(i32 start, i32 count);
-    virtual void MaterialSetColor(const MaterialColor* color);
+    virtual void MaterialSetColor(const MaterialColor* newColor);
     virtual MaterialColor* MaterialGetColorRecord();
     virtual void MaterialGetColor(MaterialColor* out);
     // Releases the texture held for the stage, keeps a reference to the new
@@ -207,7 +207,7 @@ public:
     virtual const char* MeshAddMorphTarget(Mesh* target, MeshProgressCallback callback);
     virtual void MeshSetMorphWeight(f32 weight);
     virtual void MeshSetTexCoordScale(f32 scale);
-    virtual void MeshSetInflate(f32 inflate);
+    virtual void MeshSetInflate(f32 amount);
     virtual void MeshSetUvOffsetU(f32 u);
     virtual void MeshSetUvOffsetV(f32 v);
     virtual void MeshLightVertices(const Matrix* modelWorld, u32 flag);

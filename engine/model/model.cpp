@@ -355,12 +355,12 @@ void Model::ModelSetMeshCulling(u32 enabled, i32 meshIndex) {
     ForMeshes(meshIndex, [enabled](Mesh* m) { m->cullEnabled = enabled; });
 }
 
-void Model::ModelSetTexCoordScale(f32 value, i32 meshIndex) {
-    ForMeshes(meshIndex, [value](Mesh* m) { m->MeshSetTexCoordScale(value); });
+void Model::ModelSetTexCoordScale(f32 factor, i32 meshIndex) {
+    ForMeshes(meshIndex, [factor](Mesh* m) { m->MeshSetTexCoordScale(factor); });
 }
 
-void Model::ModelSetInflate(f32 value, i32 meshIndex) {
-    ForMeshes(meshIndex, [value](Mesh* m) { m->MeshSetInflate(value); });
+void Model::ModelSetInflate(f32 amount, i32 meshIndex) {
+    ForMeshes(meshIndex, [amount](Mesh* m) { m->MeshSetInflate(amount); });
 }
 
 void Model::ModelSetUvOffsetU(f32 u, i32 meshIndex) {

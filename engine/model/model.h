@@ -73,8 +73,8 @@ public:
     virtual void ModelSetMorphWeight(f32 weight, i32 meshIndex);
     virtual void ModelSetTexture(u32 stage, Texture* texture, i32 meshIndex, i32 materialIndex);
     virtual void ModelSetMeshCulling(u32 enabled, i32 meshIndex);
-    virtual void ModelSetTexCoordScale(f32 scale, i32 meshIndex);
-    virtual void ModelSetInflate(f32 inflate, i32 meshIndex);
+    virtual void ModelSetTexCoordScale(f32 factor, i32 meshIndex);
+    virtual void ModelSetInflate(f32 amount, i32 meshIndex);
     virtual void ModelSetUvOffsetU(f32 u, i32 meshIndex);
     virtual void ModelSetUvOffsetV(f32 v, i32 meshIndex);
     virtual void ModelSetLightingMode(u32 word, i32 meshIndex);

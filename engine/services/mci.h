@@ -48,4 +48,4 @@ u32 IsMixerReady();
 
 u32 InitializeAudioMixer();
 void LogMixerDevices(u32 mixerId, platform::HMIXER mixer);
-u32 FindVolumeControl(platform::HMIXER mixer, platform::MIXERLINEA* line, u32 record);
+u32 FindVolumeControl(platform::HMIXER mixer, platform::MIXERLINEA* line, u32 index);

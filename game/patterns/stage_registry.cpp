@@ -8,7 +8,7 @@
 
 // The record of the stage of the files *_stage<n>.cpp.
 #define TOLVARIN_STAGE_RECORD(n)                            \
-    StageContent{.number = n,                               \
+    StageContent{.number = (n),                             \
                  .looks = EnemyLooksStage##n(),             \
                  .behaviour = &BehaviourStage##n(),         \
                  .stepEnemy = StepEnemyStage##n,            \

@@ -59,7 +59,7 @@ struct GameState {
     i32 PlayEndKind = 0;                       // kPlayEnd*: how the stage ends
     i32 FrameCounter = 0;                      // frames since the stage started; index of the recorded input word
     i32 StageScriptFrame = 0;                  // frame of the stage timeline
-    i32 StageIndex = 0;                        // current stage 0..4 in play order
+    i32 StageIndex = 0;                        // current stage, 0..kStageCount - 1 in play order (stage_list.h)
     i32 StageScriptPhase = 0;                  // phase of the stage timeline; kClosingPhase closes the stage
     i32 Difficulty = 0;                        // kDifficulty*
     i32 StartKind = 0;                         // kStart*

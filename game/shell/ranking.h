@@ -5,17 +5,20 @@
 // 960 bytes least significant byte first, no header and no checksum:
 //   0    name[3][10][5]      u32 indexes into NameCharacterTable
 //   600  score[3][10]        u32
-//   720  bestStageScore[3][20] u32 (stage indexes 0..4 used)
+//   720  bestStageScore[3][20] u32 (stage indexes 0..kStageCount - 1 used,
+//        game/shell/stage_list.h; the other slots keep what they hold)
 #include <string>
 #include <vector>
 
 #include "engine/core/types.h"
 #include "game/shell/file_access.h"
 #include "game/shell/name_characters.h"
+#include "game/shell/stage_list.h"
 
 constexpr int kRankingDifficulties = 3;
 constexpr int kRankingPlaces = 10;
 constexpr int kRankingStageSlots = 20;
+static_assert(kStageCount <= kRankingStageSlots, "the ranking holds the best scores of 20 stages at most");
 constexpr std::size_t kRankingFileSize = 960;
 inline constexpr char kRankingFile[] = "system/ranking.dat";
 

@@ -383,7 +383,7 @@ FileStatus ReadReplayFile(const std::string& path, ReplayHeader& header, PlayRec
     platform::FileOpenError error;
     std::FILE* f = platform::OpenRegularFile(path, &error);
     if (!f) return FileStatus::Failure("cannot read " + QuoteName(path) + ": " + error.reason);
-    const FileStatus status = ReadReplayStream(f, path, header, record);
+    FileStatus status = ReadReplayStream(f, path, header, record);
     std::fclose(f);
     return status;
 }

@@ -93,7 +93,7 @@ void AppendInputWord(PlayRecord& record, i32 stage, u16 word);
 // The recorded word of `frame` in the stage's stream; a frame beyond the
 // stream (or a bad stage or frame) reads as no input.
 u16 PlayRecordInputWord(const PlayRecord& record, i32 stage, i64 frame);
-// ResultScore: the sum of the stage scores of stages 0..4.
+// ResultScore: the sum of the stage scores of the game's stages (0..kPlayableStages - 1).
 u32 ComputeResultScore(const PlayRecord& record);
 // The sum of the stage scores of the stages before `stage`: the run's score
 // as that stage begins.

@@ -36,10 +36,10 @@ void ResetRunnerPlayback();
 // leaves a prepared playback alone: GameMain's start (see ResetProgramState).
 void ResetRunRecord();
 
-// The stage a playback of `header` starts at: the first of stage indexes
-// 0..4 it played, or -1 when it played none.
+// The stage a playback of `header` starts at: the first of the game's stage
+// indexes (0..kPlayableStages - 1) it played, or -1 when it played none.
 i32 FirstPlayedStage(const ReplayHeader& header);
-// The last of stage indexes 0..4 it played, or -1.
+// The last of the game's stage indexes it played, or -1.
 i32 LastPlayedStage(const ReplayHeader& header);
 
 // The run's own facts for a save: difficulty, start kind, result score,

@@ -11,7 +11,7 @@
 // (game/patterns/stage_registry.h) makes one record per listed stage of them.
 #define TOLVARIN_STAGES(STAGE) STAGE(1) STAGE(2) STAGE(3) STAGE(4) STAGE(5)
 
-#define TOLVARIN_COUNT_STAGE(n) +1
+#define TOLVARIN_COUNT_STAGE(n) +1  // NOLINT(bugprone-macro-parentheses): one term of a sum
 // How many stages the game has: stage indexes 0..kStageCount - 1.
 inline constexpr int kStageCount = 0 TOLVARIN_STAGES(TOLVARIN_COUNT_STAGE);
 #undef TOLVARIN_COUNT_STAGE

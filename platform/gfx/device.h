@@ -87,10 +87,11 @@ public:
     virtual std::uint32_t Release();
     std::uint32_t RefCount() const { return refs_; }
 
-protected:
-    Unknown() = default;
     Unknown(const Unknown&) = delete;
     Unknown& operator=(const Unknown&) = delete;
+
+protected:
+    Unknown() = default;
     std::uint32_t refs_ = 1;
 };
 

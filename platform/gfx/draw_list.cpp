@@ -228,6 +228,7 @@ public:
     }
 
     void Wait() {
+        if (list_ == nullptr) return;  // no list was started
         const std::uint32_t run = run_;
         const int bands = bands_;
         const int mine = DrawBands(*list_, run, bands);

@@ -1348,7 +1348,7 @@ Vertex LerpVertex(const Vertex& a, const Vertex& b, float t, bool perspective) {
     return o;
 }
 
-int ClipPolygon(Vertex* poly, int n, Vertex* scratch, float lo[2], float hi[2], bool perspective) {
+int ClipPolygon(Vertex* poly, int n, Vertex* scratch, const float lo[2], const float hi[2], bool perspective) {
     Vertex* in = poly;
     Vertex* out = scratch;
     for (int plane = 0; plane < 4 && n > 0; ++plane) {
@@ -1427,9 +1427,9 @@ void Rasterizer::Point(const Vertex& v) {
     Impl::ShadePixel(s_, stageCount_, ts, x, y, in);
 }
 
-void Rasterizer::Line(const Vertex& a0, const Vertex& b0, bool perspective) {
-    if (!Finite(a0) || !Finite(b0)) return;
-    Vertex a = a0, b = b0;
+void Rasterizer::Line(const Vertex& from, const Vertex& to, bool perspective) {
+    if (!Finite(from) || !Finite(to)) return;
+    Vertex a = from, b = to;
     // Clip the segment to the guard band.
     float lo[2] = {s_.clipX0 - kGuardBand, s_.clipY0 - kGuardBand};
     float hi[2] = {s_.clipX1 + kGuardBand, s_.clipY1 + kGuardBand};
@@ -1451,7 +1451,7 @@ void Rasterizer::Line(const Vertex& a0, const Vertex& b0, bool perspective) {
     }
     if (t0 > t1) return;
     if (t0 > 0.0f || t1 < 1.0f) {
-        Vertex na = LerpVertex(a0, b0, t0, perspective), nb = LerpVertex(a0, b0, t1, perspective);
+        Vertex na = LerpVertex(from, to, t0, perspective), nb = LerpVertex(from, to, t1, perspective);
         a = na;
         b = nb;
     }
@@ -1480,7 +1480,7 @@ void Rasterizer::Line(const Vertex& a0, const Vertex& b0, bool perspective) {
     TriangleSetup ts;
     ts.perspective = perspective;
     ts.flat = s_.shadeMode == D3DSHADE_FLAT;
-    ts.flatColour = PackColour(a0);
+    ts.flatColour = PackColour(from);
     for (int i = 0; i < stageCount_; ++i) {
         const Stage& sg = s_.stages[i];
         if (!sg.texture.argb) continue;
@@ -1620,7 +1620,6 @@ bool PrepareTriangle(const State& st, int stageCount, const Vertex* vin[3], bool
         std::swap(X[1], X[2]);
         std::swap(Y[1], Y[2]);
         std::swap(v[1], v[2]);
-        area = -area;
     }
     i64 minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
     i64 minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
@@ -2126,12 +2125,12 @@ std::uint32_t ToArgb(const std::uint8_t* p, D3DFORMAT format) {
     }
 }
 
-void FromArgb(std::uint32_t c, std::uint8_t* p, D3DFORMAT format) {
-    u32 a = c >> 24, r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+void FromArgb(std::uint32_t argb, std::uint8_t* pixel, D3DFORMAT format) {
+    u32 a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
     u16 v;
     switch (format) {
         case D3DFMT_A8R8G8B8:
-        case D3DFMT_X8R8G8B8: std::memcpy(p, &c, 4); return;
+        case D3DFMT_X8R8G8B8: std::memcpy(pixel, &argb, 4); return;
         case D3DFMT_R5G6B5:
             v = static_cast<u16>((Quantise(r, 31) << 11) | (Quantise(g, 63) << 5) | Quantise(b, 31));
             break;
@@ -2147,7 +2146,7 @@ void FromArgb(std::uint32_t c, std::uint8_t* p, D3DFORMAT format) {
             break;
         default: return;
     }
-    std::memcpy(p, &v, 2);
+    std::memcpy(pixel, &v, 2);
 }
 
 SpanPath BestSpanPath() { return static_cast<SpanPath>(kBestSpanLevel); }

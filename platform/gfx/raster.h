@@ -83,7 +83,7 @@ public:
     // The triangles (v0, v1, v2) and (v0, v2, v3), as a fan of four draws
     // them; the same pixels as two Triangle calls.
     void Quad(const Vertex& v0, const Vertex& v1, const Vertex& v2, const Vertex& v3, bool perspective);
-    void Line(const Vertex& v0, const Vertex& v1, bool perspective);
+    void Line(const Vertex& from, const Vertex& to, bool perspective);
     void Point(const Vertex& v);
     const State& state() const { return s_; }
 

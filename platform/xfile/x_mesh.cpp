@@ -146,6 +146,7 @@ float ReadF32(ValueCursor& c, const Node* node) {
 }
 
 std::uint32_t PackColour(float r, float g, float b, float a) {
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): clamped first, never negative
     auto channel = [](float f) { return static_cast<std::uint32_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return (channel(a) << 24) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
 }

@@ -297,7 +297,7 @@ TEST(AudioOutput, DummyDeviceOpensAndCloses) {
 class MusicFiles : public NullOutput {
 protected:
     std::string Write(const std::vector<std::uint8_t>& bytes) {
-        const std::string path = dir_.str() + "/music.dat";
+        std::string path = dir_.str() + "/music.dat";
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;

@@ -1,6 +1,6 @@
 #include "tests/support/faults.h"
 
-#include <signal.h>
+#include <csignal>
 #include <sys/resource.h>
 
 #include <atomic>

@@ -17,16 +17,20 @@ std::vector<std::pair<std::string, std::string>> NamedHashes(const std::string& 
 
 }  // namespace
 
-std::string DifferingParts(const std::string& a, const std::string& b) {
-    if (a.empty() || b.empty()) return "(no parts printed for one of the two)";
+std::vector<std::string> DifferingPartNames(const std::string& a, const std::string& b) {
     const auto x = NamedHashes(a), y = NamedHashes(b);
-    std::string names;
+    std::vector<std::string> names;
     for (std::size_t i = 0; i < x.size() || i < y.size(); ++i) {
         const bool same = i < x.size() && i < y.size() && x[i] == y[i];
-        if (same) continue;
-        if (!names.empty()) names += ", ";
-        names += i < x.size() ? x[i].first : y[i].first;
+        if (!same) names.push_back(i < x.size() ? x[i].first : y[i].first);
     }
+    return names;
+}
+
+std::string DifferingParts(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return "(no parts printed for one of the two)";
+    std::string names;
+    for (const std::string& name : DifferingPartNames(a, b)) names += (names.empty() ? "" : ", ") + name;
     return names.empty() ? "no part" : names;
 }
 

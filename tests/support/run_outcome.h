@@ -19,8 +19,11 @@ namespace testing_support {
 inline const std::vector<std::string> kHashEveryFrame = {"--hash-every", "1", "--hash-parts", "1"};
 
 // The names of the parts whose hashes differ between two parts texts
-// ("player <hash> enemies <hash> ..."), joined by ", "; "no part" when they
-// agree; a note when either text is empty (the run printed no parts).
+// ("player <hash> enemies <hash> ..."), in the texts' order.
+std::vector<std::string> DifferingPartNames(const std::string& a, const std::string& b);
+
+// Those names joined by ", "; "no part" when they agree; a note when either
+// text is empty (the run printed no parts).
 std::string DifferingParts(const std::string& a, const std::string& b);
 
 // The outcome's checkpoint lines: "frame <n> <hash>" for every frame that is

@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/expected_file.h"
@@ -45,6 +46,8 @@ TEST(OutcomeDiagnostics, ThePartsThatDifferAreNamed) {
         {Parts(), "", "(no parts printed for one of the two)"},
     };
     for (const Case& c : cases) EXPECT_EQ(testing_support::DifferingParts(c.a, c.b), c.named) << c.b;
+    EXPECT_EQ(testing_support::DifferingPartNames(Parts({"script", "player"}), Parts()),
+              (std::vector<std::string>{"player", "script"}));
 }
 
 TEST(OutcomeDiagnostics, TheProgramsLinesParseIntoCheckpointsWithTheirParts) {
@@ -63,8 +66,9 @@ TEST(OutcomeDiagnostics, TheProgramsLinesParseIntoCheckpointsWithTheirParts) {
 
 class ExpectedOutcome : public ::testing::Test {
 protected:
+    const std::filesystem::path& Dir() const { return dir_.path(); }
     std::filesystem::path Write(const std::string& text) {
-        const std::filesystem::path file = dir_.path() / "run_expected.txt";
+        std::filesystem::path file = dir_.path() / "run_expected.txt";
         std::ofstream(file) << text;
         return file;
     }
@@ -90,12 +94,67 @@ TEST_F(ExpectedOutcome, AMovedRunNamesTheFirstCheckpointThatDiffersAndItsParts) 
         testing_support::MatchesExpectedFile(file, Outcome({"enemies", "generators"}, "00000000000000d2"));
     ASSERT_FALSE(moved);
     const std::string message = moved.message();
-    EXPECT_NE(message.find("run_expected.txt: the state first differs at the checkpoint of frame 2000 "
+    EXPECT_EQ(message.find("run_expected.txt: the state first differs at the checkpoint of frame 2000 "
                            "(frame 1000 agrees; 00000000000000d2, expected 00000000000000c2); "
-                           "the parts that differ there: enemies, generators."),
-              std::string::npos)
+                           "the parts that differ there: enemies, generators; 1 of the kept 2 checkpoints moved, "
+                           "the parts that moved at any of them: enemies, generators."),
+              0u)
         << message;
     EXPECT_NE(message.find("tools/update_outcomes.sh"), std::string::npos) << message;
+}
+
+// After the first moved checkpoint the state has parted: the message counts
+// the checkpoints that moved and names every part that moved at any of them,
+// in the order the program prints them.
+TEST_F(ExpectedOutcome, AMovedRunCountsItsMovedCheckpointsAndTheirParts) {
+    if (testing_support::UpdatingOutcomes()) GTEST_SKIP() << "the files are being rewritten";
+    const auto outcome = [](const std::vector<std::string>& at2000, const std::vector<std::string>& at3000,
+                            bool longer) {
+        std::string text = "frame 1000 00000000000000c1\nparts 1000 " + Parts() + "\n";
+        text += "frame 2000 00000000000000" + std::string(at2000.empty() ? "c2" : "d2") + "\nparts 2000 " +
+                Parts(at2000) + "\n";
+        text += "frame 3000 00000000000000" + std::string(at3000.empty() ? "c3" : "d3") + "\nparts 3000 " +
+                Parts(at3000) + "\n";
+        if (longer) text += "frame 3500 00000000000000c4\nparts 3500 " + Parts() + "\n";
+        return text + "stage 1 score 4200\n";
+    };
+    const auto file = Write(outcome({}, {}, false));
+    struct Case {
+        const char* what;
+        std::vector<std::string> at2000, at3000;
+        bool longer;
+        std::string message;  // what the message starts with, after the file's name
+    };
+    const Case cases[] = {
+        {"two moved",
+         {"shots"},
+         {"script", "player", "shots"},
+         false,
+         "the state first differs at the checkpoint of frame 2000 (frame 1000 agrees; 00000000000000d2, expected "
+         "00000000000000c2); the parts that differ there: shots; 2 of the kept 3 checkpoints moved, the parts that "
+         "moved at any of them: player, shots, script."},
+        {"the last moved",
+         {},
+         {"effects"},
+         false,
+         "the state first differs at the checkpoint of frame 3000 (frame 2000 agrees; 00000000000000d3, expected "
+         "00000000000000c3); the parts that differ there: effects; 1 of the kept 3 checkpoints moved, the parts "
+         "that moved at any of them: effects."},
+        {"moved and longer",
+         {"generators"},
+         {"generators"},
+         true,
+         "the state first differs at the checkpoint of frame 2000 (frame 1000 agrees; 00000000000000d2, expected "
+         "00000000000000c2); the parts that differ there: generators; 2 of the kept 3 checkpoints moved (the run "
+         "has 4), the parts that moved at any of them: generators."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ::testing::AssertionResult moved =
+            testing_support::MatchesExpectedFile(file, outcome(c.at2000, c.at3000, c.longer));
+        ASSERT_FALSE(moved);
+        EXPECT_EQ(std::string(moved.message()).find("run_expected.txt: " + c.message), 0u) << moved.message();
+    }
 }
 
 TEST_F(ExpectedOutcome, AFileWithoutPartsStillNamesTheFrame) {
@@ -106,7 +165,7 @@ TEST_F(ExpectedOutcome, AFileWithoutPartsStillNamesTheFrame) {
     ASSERT_FALSE(moved);
     EXPECT_NE(std::string(moved.message())
                   .find("checkpoint of frame 2000 (frame 1000 agrees; 00000000000000d2, expected 00000000000000c2); "
-                        "the file keeps no parts of that frame's hash to compare"),
+                        "the file keeps no parts of that frame's hash to compare; 1 of the kept 2 checkpoints moved."),
               std::string::npos)
         << moved.message();
 }
@@ -131,32 +190,38 @@ TEST_F(ExpectedOutcome, ALongerOrShorterRunAndOtherLinesAreNamed) {
         << scoreResult.message();
 }
 
-// TOLVARIN_UPDATE_OUTCOMES set to `value` for the object's life.
-class UpdateOutcomesFlag {
+// An environment variable set to `value` (unset for nullptr) for the
+// object's life.
+class ScopedEnv {
 public:
-    explicit UpdateOutcomesFlag(const char* value) {
-        if (const char* was = std::getenv(kName)) was_ = was;
-        setenv(kName, value, 1);
-    }
-    ~UpdateOutcomesFlag() {
-        if (was_) {
-            setenv(kName, was_->c_str(), 1);
+    ScopedEnv(std::string name, const char* value) : name_(std::move(name)) {
+        if (const char* was = std::getenv(name_.c_str())) was_ = was;
+        if (value) {
+            setenv(name_.c_str(), value, 1);
         } else {
-            unsetenv(kName);
+            unsetenv(name_.c_str());
         }
     }
-    UpdateOutcomesFlag(const UpdateOutcomesFlag&) = delete;
-    UpdateOutcomesFlag& operator=(const UpdateOutcomesFlag&) = delete;
+    ~ScopedEnv() {
+        if (was_) {
+            setenv(name_.c_str(), was_->c_str(), 1);
+        } else {
+            unsetenv(name_.c_str());
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
 
 private:
-    static constexpr const char* kName = "TOLVARIN_UPDATE_OUTCOMES";
+    std::string name_;
     std::optional<std::string> was_;
 };
 
 // While updating, the new outcome waits for the end of its test: a run that
 // failed its own checks keeps the outcome it had, and the report names the
-// run and the file; a run that passed has its outcome written, the file's
-// comments kept.
+// run, the file and how the outcome moved (its first moved checkpoint and the
+// parts that differ there); a run that passed has its outcome written, the
+// file's comments kept, and the report says how it moved.
 TEST_F(ExpectedOutcome, WhileUpdatingOnlyARunThatPassesItsOwnChecksIsRewritten) {
     const std::string kept = "# a comment\n" + Outcome({}, "00000000000000c2");
     const auto file = Write(kept);
@@ -164,7 +229,7 @@ TEST_F(ExpectedOutcome, WhileUpdatingOnlyARunThatPassesItsOwnChecksIsRewritten) 
         std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    UpdateOutcomesFlag updating("1");
+    ScopedEnv updating("TOLVARIN_UPDATE_OUTCOMES", "1");
     ASSERT_TRUE(testing_support::UpdatingOutcomes());
 
     EXPECT_TRUE(testing_support::MatchesExpectedFile(file, Outcome({"shots"}, "00000000000000d2")));
@@ -172,19 +237,65 @@ TEST_F(ExpectedOutcome, WhileUpdatingOnlyARunThatPassesItsOwnChecksIsRewritten) 
     std::ostringstream refused;
     testing_support::SettleOutcomes("Runs/SomeRun.FliesAndPlaysBack", false, refused);
     EXPECT_EQ(read(), kept);
+    const std::string moved =
+        "the state first differs at the checkpoint of frame 2000 (frame 1000 agrees; 00000000000000d2, expected "
+        "00000000000000c2); the parts that differ there: shots; 1 of the kept 2 checkpoints moved, the parts that "
+        "moved at any of them: shots\n";
     EXPECT_EQ(refused.str(), "outcome not rewritten: " + file.string() +
-                                 ": the run Runs/SomeRun.FliesAndPlaysBack fails its own checks\n");
+                                 ": the run Runs/SomeRun.FliesAndPlaysBack fails its own checks; against the kept "
+                                 "outcome, " +
+                                 moved);
+
+    // A run that fails its checks without moving its outcome says so.
+    EXPECT_TRUE(testing_support::MatchesExpectedFile(file, Outcome({}, "00000000000000c2")));
+    std::ostringstream unmoved;
+    testing_support::SettleOutcomes("Runs/SomeRun.FliesAndPlaysBack", false, unmoved);
+    EXPECT_EQ(unmoved.str(), "outcome not rewritten: " + file.string() +
+                                 ": the run Runs/SomeRun.FliesAndPlaysBack fails its own checks; its outcome is the "
+                                 "kept one\n");
 
     EXPECT_TRUE(testing_support::MatchesExpectedFile(file, Outcome({"shots"}, "00000000000000d2")));
     std::ostringstream written;
     testing_support::SettleOutcomes("Runs/SomeRun.FliesAndPlaysBack", true, written);
-    EXPECT_EQ(written.str(), "");
+    EXPECT_EQ(written.str(), "outcome rewritten: " + file.string() + ": " + moved);
     EXPECT_EQ(read(), "# a comment\n" + Outcome({"shots"}, "00000000000000d2"));
 
-    // Settled once: a later test's end writes nothing of this one's.
+    // An outcome that did not move is written without a line; settled once,
+    // a later test's end writes nothing of this one's.
+    EXPECT_TRUE(testing_support::MatchesExpectedFile(file, Outcome({"shots"}, "00000000000000d2")));
+    std::ostringstream same;
+    testing_support::SettleOutcomes("Runs/SomeRun.FliesAndPlaysBack", true, same);
+    EXPECT_EQ(same.str(), "");
     std::ofstream(file, std::ios::trunc) << kept;
-    testing_support::SettleOutcomes("Later.Test", true, written);
+    testing_support::SettleOutcomes("Later.Test", true, same);
     EXPECT_EQ(read(), kept);
+}
+
+// The report's lines go to the output, and are added to the file that
+// TOLVARIN_OUTCOME_REPORT names (tools/update_outcomes.sh reads it), after
+// what the file holds: every test program adds its own.
+TEST_F(ExpectedOutcome, TheReportGoesToTheOutputAndToTheReportFile) {
+    const std::filesystem::path report = Dir() / "report.txt";
+    const auto read = [&] {
+        std::ifstream in(report, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string first = "outcome rewritten: a_expected.txt: ...\n";
+    const std::string second = "outcome not rewritten: b_expected.txt: ...\n";
+    {
+        ScopedEnv none("TOLVARIN_OUTCOME_REPORT", nullptr);
+        std::ostringstream output;
+        testing_support::ReportOutcomes(first, output);
+        EXPECT_EQ(output.str(), first);
+        EXPECT_FALSE(std::filesystem::exists(report));
+    }
+    ScopedEnv named("TOLVARIN_OUTCOME_REPORT", report.c_str());
+    std::ostringstream output;
+    testing_support::ReportOutcomes(first, output);
+    testing_support::ReportOutcomes("", output);  // a test with nothing to say
+    testing_support::ReportOutcomes(second, output);
+    EXPECT_EQ(output.str(), first + second);
+    EXPECT_EQ(read(), first + second);
 }
 
 std::vector<FrameHash> Frames(const std::vector<std::string>& hashes, long long first = 1) {

@@ -45,16 +45,18 @@
 // written in every case; the exit status is 0 when the goal was reached, 1
 // when not, 2 for a bad command line or prefix. docs/testing.md lists the
 // command that finds each of the game's recorded inputs.
-#include <signal.h>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -455,31 +457,51 @@ void WriteScript(const std::string& prefixText) {
     }
 }
 
+// `text` whole as a decimal number that `out` can hold; false for anything
+// else (an empty text, letters after the digits, a number out of range).
+template <typename T>
+bool ReadNumber(const std::string& text, T& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || v < std::numeric_limits<T>::min() ||
+        v > std::numeric_limits<T>::max()) {
+        return false;
+    }
+    out = static_cast<T>(v);
+    return true;
+}
+
 // Every option takes one value.
 bool ParseArgs(int argc, char** argv) {
     if (argc % 2 == 0) return false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
-        const char* value = argv[i + 1];
+        const std::string value = argv[i + 1];
+        bool read = true;
         if (a == "--prefix") g_settings.prefix = value;
         else if (a == "--out") g_settings.out = value;
-        else if (a == "--step") g_settings.step = std::atoi(value);
-        else if (a == "--look") g_settings.look = std::atoi(value);
-        else if (a == "--frames") g_settings.frames = std::atoll(value);
-        else if (a == "--hash-every") g_settings.hashEvery = std::atoi(value);
-        else if (a == "--stage") g_settings.stage = std::atoi(value);
-        else if (a == "--enter") g_settings.enter = std::atoi(value);
-        else if (a == "--begin") g_settings.begin = std::atoi(value);
-        else if (a == "--jobs") g_settings.jobs = std::atoi(value);
-        else if (a == "--survive") g_settings.survive = std::atoll(value);
+        else if (a == "--step") read = ReadNumber(value, g_settings.step);
+        else if (a == "--look") read = ReadNumber(value, g_settings.look);
+        else if (a == "--frames") read = ReadNumber(value, g_settings.frames);
+        else if (a == "--hash-every") read = ReadNumber(value, g_settings.hashEvery);
+        else if (a == "--stage") read = ReadNumber(value, g_settings.stage);
+        else if (a == "--enter") read = ReadNumber(value, g_settings.enter);
+        else if (a == "--begin") read = ReadNumber(value, g_settings.begin);
+        else if (a == "--jobs") read = ReadNumber(value, g_settings.jobs);
+        else if (a == "--survive") read = ReadNumber(value, g_settings.survive);
         else if (a == "--fire") {
-            if (std::strcmp(value, "hold") != 0 && std::strcmp(value, "alternate") != 0) return false;
-            g_settings.fireAlternate = std::strcmp(value, "alternate") == 0;
+            if (value != "hold" && value != "alternate") return false;
+            g_settings.fireAlternate = value == "alternate";
         } else if (a == "--until") {
-            if (std::sscanf(value, "%d,%d", &g_settings.untilPhase, &g_settings.untilFrame) != 2) return false;
+            // "<phase>,<frame>"
+            const std::size_t comma = value.find(',');
+            read = comma != std::string::npos && ReadNumber(value.substr(0, comma), g_settings.untilPhase) &&
+                   ReadNumber(value.substr(comma + 1), g_settings.untilFrame);
         } else {
             return false;
         }
+        if (!read) return false;
     }
     if (g_settings.survive > 0) g_settings.frames = g_settings.survive;
     return !g_settings.prefix.empty() && !g_settings.out.empty() && g_settings.step > 0 && g_settings.look >= 0 &&

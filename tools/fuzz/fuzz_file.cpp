@@ -37,7 +37,7 @@ const std::string& FuzzFolder() {
 }
 
 std::string WriteFuzzFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
-    const std::string path = FuzzFolder() + "/" + name;
+    std::string path = FuzzFolder() + "/" + name;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr || (size != 0 && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0) {
         std::perror(path.c_str());

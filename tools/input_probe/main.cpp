@@ -3,6 +3,7 @@
 // change the mask; Escape or closing the window ends it.
 //
 //   input_probe [--frames N]   (N > 0 ends after N frames; headless without a display)
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,7 +48,18 @@ std::string Names(u16 word) {
 int main(int argc, char** argv) {
     long frames = 0;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::atol(argv[++i]);
+        if (std::strcmp(argv[i], "--frames") != 0 || i + 1 >= argc) {
+            std::fprintf(stderr, "usage: input_probe [--frames N]\n");
+            return 2;
+        }
+        const char* text = argv[++i];
+        char* end = nullptr;
+        errno = 0;
+        frames = std::strtol(text, &end, 10);
+        if (end == text || *end != '\0' || errno != 0) {
+            std::fprintf(stderr, "input_probe: --frames takes a whole number, not \"%s\"\n", text);
+            return 2;
+        }
     }
     bool headless = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
     std::string error;

@@ -325,6 +325,7 @@ std::vector<u8> PaintSamplePicture(const std::string& name, const std::string& k
     Canvas canvas(width, height);
     if (name == "black") {
         // Drawn as a black quad (fades, overlays): plain opaque black.
+        // NOLINTNEXTLINE(readability-suspicious-call-argument): from the corner to the far edges
         canvas.Fill(0, 0, width, height, Rgb(0, 0, 0));
     } else if (kind == "surface") {
         PaintSurface(canvas, name);

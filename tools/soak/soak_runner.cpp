@@ -18,16 +18,19 @@
 // Each run gets a folder of its own beside the program ("soak/"), removed
 // afterwards unless it found something (or --keep). The status is 0 when no
 // run found anything.
-#include <signal.h>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <type_traits>
+#include <limits>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -287,20 +290,43 @@ Outcome RunOne(const Settings& settings, int stage, int difficulty, const fs::pa
     return o;
 }
 
+// `text` whole as a number that `out` can hold; false for anything else
+// (an empty text, letters after the number, a number out of range).
+template <typename T>
+bool ReadNumber(const char* text, T& out) {
+    char* end = nullptr;
+    errno = 0;
+    if constexpr (std::is_floating_point_v<T>) {
+        const double v = std::strtod(text, &end);
+        if (end == text || *end != '\0' || errno != 0) return false;
+        out = static_cast<T>(v);
+    } else {
+        const long long v = std::strtoll(text, &end, 10);
+        const bool below = v < static_cast<long long>(std::numeric_limits<T>::min());
+        const bool above = v > 0 && static_cast<unsigned long long>(v) >
+                                        static_cast<unsigned long long>(std::numeric_limits<T>::max());
+        if (end == text || *end != '\0' || errno != 0 || below || above) {
+            return false;
+        }
+        out = static_cast<T>(v);
+    }
+    return true;
+}
+
 bool ParseArguments(int argc, char** argv, Settings& s) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool value = i + 1 < argc;
         if (a == "--frames" && value) {
-            s.frames = std::atoll(argv[++i]);
+            if (!ReadNumber(argv[++i], s.frames)) return false;
         } else if (a == "--stage" && value) {
-            s.stage = std::atoi(argv[++i]);
+            if (!ReadNumber(argv[++i], s.stage)) return false;
         } else if (a == "--difficulty" && value) {
-            s.difficulty = std::atoi(argv[++i]);
+            if (!ReadNumber(argv[++i], s.difficulty)) return false;
         } else if (a == "--seed" && value) {
-            s.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+            if (!ReadNumber(argv[++i], s.seed)) return false;
         } else if (a == "--stall" && value) {
-            s.stall = std::atof(argv[++i]);
+            if (!ReadNumber(argv[++i], s.stall)) return false;
         } else if (a == "--keep") {
             s.keep = true;
         } else if (!a.empty() && a[0] != '-' && s.program.empty()) {

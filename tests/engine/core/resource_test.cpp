@@ -300,6 +300,24 @@ TEST_F(ResourceListTest, ReleaseAllCopesWithDestructorsReleasingListMembers) {
     EXPECT_EQ(list_.count, 0u);
 }
 
+// A head whose owner names another list (linked by hand, or overwritten) is
+// taken off and released all the same: the loop never comes back to an
+// object it has released.
+TEST_F(ResourceListTest, ReleaseAllTakesOffAHeadThatNamesAnotherList) {
+    Tracked* stray = Make(1);
+    ResourceListPushBack(&list_, stray);
+    ResourceListPushBack(&list_, Make(2));
+    stray->owner = &other_;
+    ResourceListReleaseAll(&list_);
+    ASSERT_EQ(gDestroyed.size(), 2u);
+    EXPECT_EQ(gDestroyed[0].id, 1);
+    EXPECT_EQ(gDestroyed[1].id, 2);
+    EXPECT_EQ(list_.head, nullptr);
+    EXPECT_EQ(list_.tail, nullptr);
+    EXPECT_EQ(list_.count, 0u);
+    EXPECT_EQ(other_.count, 0u);
+}
+
 TEST(PhysicalMemory, ReportsTotalAndAvailable) {
     u64 total = 0;
     u64 available = 0;

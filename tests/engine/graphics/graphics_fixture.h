@@ -84,7 +84,7 @@ protected:
 
     std::string WriteArchive(const std::string& name, const std::vector<LagWriteEntry>& entries) {
         const std::vector<u8> bytes = LagBuildArchive(entries);
-        const std::string path = (dir_.path() / name).string();
+        std::string path = (dir_.path() / name).string();
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;

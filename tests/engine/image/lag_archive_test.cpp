@@ -41,7 +41,7 @@ void PutU32(std::vector<u8>& bytes, std::size_t at, u32 v) {
 class LagArchiveTest : public ::testing::Test {
 protected:
     std::string Write(const std::vector<u8>& bytes, const std::string& name = "test.dat") {
-        const std::string path = (dir_.path() / name).string();
+        std::string path = (dir_.path() / name).string();
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;

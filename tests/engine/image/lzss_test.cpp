@@ -135,6 +135,7 @@ TEST(LzssDecode, WithoutCallbackDecodesAsTheRingDoes) {
         std::vector<u8> stream(static_cast<std::size_t>(random() % 700));
         for (std::size_t i = 0; i < stream.size(); ++i) {
             stream[i] = static_cast<u8>(random());
+            // NOLINTNEXTLINE(misc-redundant-expression): two draws, their & the same in either order
             if (i % 17 == 0) stream[i] = static_cast<u8>(random() % 4 == 0 ? 0xFF : random() & random());
             if (i % 17 == 2 && round % 2 == 0) stream[i] = static_cast<u8>(0xF0 | (random() & 0x0F));
         }

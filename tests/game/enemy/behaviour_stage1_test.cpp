@@ -36,7 +36,7 @@ TEST_F(Stage1BehaviourTest, RoutesEndAfterTheirLastAge) {
         // clang-format on
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.state);
+        SCOPED_TRACE(testing::Message() << "state " << c.state);
         Restart();
         Spawn(c.kind, c.state, c.x, c.y, c.speed, c.heading);
         EXPECT_EQ(FramesUntilEmpty(5000), c.framesToRemoval);
@@ -68,7 +68,7 @@ TEST_F(Stage1BehaviourTest, PeelOffSwapsThePictureOnItsAgeAndTurnsFromTheNext) {
     };
     const Case cases[] = {{11, 105, 80, 123, 0.012f}, {12, 107, 60, 123, 0.025f}, {12, 108, 60, 122, -0.025f}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.state);
+        SCOPED_TRACE(testing::Message() << "state " << c.state);
         Restart();
         const f32 heading = c.state == 105 ? -kHalfPi : kHalfPi;
         const i32 e = Spawn(c.kind, c.state, 300, 200, 2, heading);
@@ -276,7 +276,7 @@ TEST_F(Stage1BehaviourTest, AnEscortWithoutTheCueStaysOnTheField) {
 
 TEST_F(Stage1BehaviourTest, UnlistedStatesStayInPlaceAndAge) {
     for (const i32 state : {0, 100, 109, 114, 184, 190, 194}) {
-        SCOPED_TRACE(state);
+        SCOPED_TRACE(testing::Message() << "state " << state);
         Restart();
         const i32 e = Spawn(1, state, 200, 100, 5);
         Frames(10);

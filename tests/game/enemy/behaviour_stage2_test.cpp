@@ -36,7 +36,7 @@ TEST_F(Stage2BehaviourTest, RoutesEndAfterTheirLastAge) {
         // clang-format on
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.state);
+        SCOPED_TRACE(testing::Message() << "state " << c.state);
         Restart();
         Spawn(c.kind, c.state, c.x, c.y, c.speed, c.heading);
         EXPECT_EQ(FramesUntilEmpty(5000), c.framesToRemoval);
@@ -59,7 +59,7 @@ TEST_F(Stage2BehaviourTest, LeavingThroughEscapeFailsARunningMission) {
 
 TEST_F(Stage2BehaviourTest, UnlistedStatesDriftAlongTheirHeadingForever) {
     for (const i32 state : {0, 300}) {
-        SCOPED_TRACE(state);
+        SCOPED_TRACE(testing::Message() << "state " << state);
         Restart();
         const i32 e = Spawn(5, state, 300, 200, 1.0f, 0.0f);
         Frames(1000);
@@ -129,7 +129,7 @@ TEST_F(Stage2BehaviourTest, CarriersTalkOnlyForTheMidBoss) {
     };
     const Case cases[] = {{22, true, 204}, {22, false, 203}, {21, true, -1}, {21, false, -1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.kind << (c.shot ? " shot" : " crossing"));
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.shot ? " shot" : " crossing"));
         Restart();
         QuietTalk();
         g_TalkState.eventId = -1;
@@ -146,7 +146,7 @@ TEST_F(Stage2BehaviourTest, CarriersEnterAtDoubleSpeedForOneExtraStepOnly) {
     };
     const Case cases[] = {{530, 2, 526}, {520, 2, 518}, {521, 2, 519}, {600, 0, 600}, {600, -1, 602}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.x);
+        SCOPED_TRACE(testing::Message() << "x " << c.x);
         Restart();
         const i32 e = Spawn(21, 221, c.x, 200, c.speed, 0.0f);
         Frame();
@@ -186,7 +186,7 @@ TEST_F(Stage2BehaviourTest, SwayersBankTheirPictureWithTheSway) {
     const Case cases[] = {{0, 231},  {8, 231},  {9, 232},  {25, 232}, {41, 232}, {42, 231},
                           {50, 231}, {59, 233}, {75, 233}, {91, 233}, {92, 231}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.age);
+        SCOPED_TRACE(testing::Message() << "age " << c.age);
         Restart();
         const i32 e = Spawn(8, 240, 300, -40, 1);
         At(e).age = c.age;
@@ -207,7 +207,7 @@ TEST_F(Stage2BehaviourTest, SwayersBankTheirPictureWithTheSway) {
 
 TEST_F(Stage2BehaviourTest, ClimbersSlowThenSpeedUpToTheirTopSpeed) {
     for (const auto& [state, top] : {std::pair{242, 6.0f}, std::pair{243, 8.0f}}) {
-        SCOPED_TRACE(state);
+        SCOPED_TRACE(testing::Message() << "state " << state);
         Restart();
         const i32 e = Spawn(9, state, 300, 520, 12, -2.0943952f);
         Frames(120);

@@ -54,7 +54,7 @@ TEST_F(Stage3BehaviourTest, RoutesEndOnTheirOwnBounds) {
         {39, 303, 320, 1080, 0, 591},  // y < -100 at 2 a frame
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.state);
+        SCOPED_TRACE(testing::Message() << "state " << c.state);
         Restart();
         Spawn(c.kind, c.state, c.x, c.y, c.speed);
         EXPECT_EQ(FramesUntilEmpty(5000), c.frames);
@@ -189,7 +189,7 @@ TEST_F(Stage3BehaviourTest, SwerversJoltEverySixFramesAndHumWhileComingIn) {
 
 TEST_F(Stage3BehaviourTest, WingCraftShrinksAndOnlyState340MovesToTheFront) {
     for (const i32 state : {340, 342}) {
-        SCOPED_TRACE(state);
+        SCOPED_TRACE(testing::Message() << "state " << state);
         Restart();
         Spawn(1, 325, 200, -50, 7);
         const i32 e = Spawn(2, state, 320, -50, 7);
@@ -211,7 +211,7 @@ TEST_F(Stage3BehaviourTest, WingCraftShrinksAndOnlyState340MovesToTheFront) {
 
 TEST_F(Stage3BehaviourTest, LosingItsTailSinksTheWingCraftWithARingOnlyWhenBothWingsAreGone) {
     for (const bool wingsGone : {false, true}) {
-        SCOPED_TRACE(wingsGone);
+        SCOPED_TRACE(wingsGone ? "wings gone" : "wings on");
         Restart();
         const i32 e = Spawn(2, 342, 320, 100, 0);
         Frames(150);
@@ -252,7 +252,7 @@ TEST_F(Stage3BehaviourTest, JetsShowTheirFacingAndLeaveByTheirSide) {
         {383, {398, 399, 397}, true}, {384, {397, 399, 399}, false}, {385, {398, 399, 399}, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.state);
+        SCOPED_TRACE(testing::Message() << "state " << c.state);
         Restart();
         const i32 e = Spawn(5, c.state, c.state == 383 || c.state == 385 ? 160.0f : 380.0f, -50, 8, -kHalfPi);
         Frame();
@@ -284,7 +284,7 @@ TEST_F(Stage3BehaviourTest, SlowCrossersRumbleAndOnlyTheRockingOneLeavesWithoutF
     };
     const Case cases[] = {{23, 311, 580, 6, true}, {22, 313, -100, 5, true}, {22, 315, 580, 6.5f, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.state);
+        SCOPED_TRACE(testing::Message() << "state " << c.state);
         Restart();
         ClearSoundEffectStamps();
         const i32 e = Spawn(c.kind, c.state, 320, c.y, c.speed);
@@ -348,7 +348,7 @@ TEST_F(Stage3BehaviourTest, DeathRunsFromDestroyedCoreParts) {
     const Case cases[] = {{10, 280, 111}, {24, 313, 312}, {25, 314, 312}, {31, 301, 305},
                           {32, 301, 305}, {33, 304, 305}, {50, 101, 102}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         Restart();
         const i32 e = Spawn(c.kind, c.state, 320, 200, 1);
         At(e).active = 1;

@@ -46,7 +46,7 @@ TEST_F(Stage4BehaviourTest, RoutesEndAfterTheirLastAgeOrBound) {
         {2, 999, 300, 200, 1, kHalfPi, -1, false},  // unlisted: drifts on for ever
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.state << " from (" << c.x << ", " << c.y << ")");
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " from (" << c.x << ", " << c.y << ")");
         Restart();
         SetMissionTimer(5000, 1000);
         Spawn(c.kind, c.state, c.x, c.y, c.speed, c.heading);
@@ -66,7 +66,7 @@ TEST_F(Stage4BehaviourTest, TheSwayingFallCrossesTheBandsAtTheirPace) {
     };
     const Case cases[] = {{40, 2.4f}, {49.9f, 2.4f}, {50, 0.4f}, {100, 0.4f}, {150, 0.8f}, {350, 0.8f}, {360, 2.4f}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.y);
+        SCOPED_TRACE(testing::Message() << "y " << c.y);
         Restart();
         const i32 e = Spawn(2, 501, 300, c.y, 0.8f);
         Frame();  // age 0: no sway yet (sin 0)
@@ -87,7 +87,7 @@ TEST_F(Stage4BehaviourTest, TheSwayingFallCrossesTheBandsAtTheirPace) {
 // player; their headings bend by 0.02 a frame.
 TEST_F(Stage4BehaviourTest, CirclingEntriesSpinOnceInOppositeSenses) {
     for (const i32 state : {505, 506}) {
-        SCOPED_TRACE(state);
+        SCOPED_TRACE(testing::Message() << "state " << state);
         Restart();
         const i32 e = Spawn(3, state, 320, 300, 3, -kHalfPi);
         Frame();  // age 0: rotation = heading, then the heading bends
@@ -212,7 +212,7 @@ TEST_F(Stage4BehaviourTest, TheRiserKeepsItselfAheadOfOtherKinds) {
     };
     const Case cases[] = {{{2, 11, 11}, true}, {{11, 11}, false}, {{11, 2}, true}, {{}, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.aheadKinds.size());
+        SCOPED_TRACE(testing::Message() << c.aheadKinds.size() << " kinds ahead");
         Restart();
         for (const i32 kind : c.aheadKinds) Spawn(kind, kind == 11 ? 512 : 999, 300, 300, 0, -kHalfPi);
         const i32 e = Spawn(11, 512, 300, -99.9f, 0.5f, -kHalfPi);

@@ -200,7 +200,7 @@ TEST_F(CastleTest, TheFirstRingCirclesFlattenedInY) {
 // the frame the count reaches eight.
 TEST_F(CastleTest, EightHubsDownEndTheFirstRingWithBonusD) {
     for (const i32 at : {10001, 12345}) {
-        SCOPED_TRACE(at);
+        SCOPED_TRACE(testing::Message() << "the eighth hub down at age " << at);
         Restart();
         CastleAt(10001, 320.0f, -300.0f);
         g_GameState.KillCountA = 7;
@@ -252,7 +252,8 @@ TEST_F(CastleTest, StoryFlag94IsSetAt30500ForAFullRunWithEveryHubDown) {
         {8, kStartFullRun, 2, kGameModeReplay, 1},     {9, kStartFullRun, 3, kGameModeDemo, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.killsA << " " << c.startKind << " " << c.continues << " " << c.gameMode);
+        SCOPED_TRACE(testing::Message() << c.killsA << " hubs down, start kind " << c.startKind << ", " << c.continues
+                                        << " continues, game mode " << c.gameMode);
         Restart();
         CastleAt(30500, 320.0f, 50.0f);
         g_GameState.KillCountA = c.killsA;
@@ -372,7 +373,7 @@ TEST_F(CastleTest, ItSinksAndLeavesWithAFlash) {
         {false, 496, 0, 0, 0, 701},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.earned);
+        SCOPED_TRACE(c.earned ? "bonus earned" : "no bonus");
         Restart();
         CastleAt(1, 320.0f, 100.0f);
         Castle().state = 1099;

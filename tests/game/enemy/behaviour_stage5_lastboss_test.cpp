@@ -109,7 +109,7 @@ TEST_F(LastBossTest, TheArrivalOpensOnTheFrameItsSpeedReaches0Point1) {
     };
     const Case cases[] = {{0, {0, 70, 140, 210}}, {1, {0, 50, 100, 150}}, {2, {0, 50, 0, 50}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.difficulty);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty);
         Restart();
         g_GameState.Difficulty = c.difficulty;
         SpawnBoss(901, 320.0f, -110.0f);
@@ -303,7 +303,7 @@ TEST_F(LastBossTest, TheLastPhasesTwoDeaths) {
     };
     const Case cases[] = {{{2}, 921, 495}, {{0, 1, 9, 10}, 920, 494}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.next);
+        SCOPED_TRACE(testing::Message() << "next state " << c.next);
         Restart();
         SpawnBoss(915, 320.0f, 100.0f);
         Boss().age = 1500;
@@ -336,7 +336,7 @@ TEST_F(LastBossTest, TheDeathsLeaveWithAFlash) {
         i32 lastFrame;  // the age of the step that erases it
     };
     for (const Case c : {Case{920, 1201}, Case{921, 1000}}) {
-        SCOPED_TRACE(c.state);
+        SCOPED_TRACE(testing::Message() << "state " << c.state);
         Restart();
         SpawnBoss(c.state, 320.0f, 100.0f);
         SetEnemyState(0, c.state);
@@ -382,7 +382,7 @@ TEST_F(LastBossTest, EscortsSlowCruiseAndSpeedOffByState) {
         {994, 0.035f, 0.03f, 7.0f, 1300, 204 * 0.035f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.state);
+        SCOPED_TRACE(testing::Message() << "state " << c.state);
         Restart();
         Spawn(102, c.state, 320.0f, 240.0f, 0.0f, 0.0f);
         Frame();
@@ -401,7 +401,7 @@ TEST_F(LastBossTest, EscortsSlowCruiseAndSpeedOffByState) {
             {2001, c.speedAt2001, 2002},
         };
         for (const Step& s : steps) {
-            SCOPED_TRACE(s.age);
+            SCOPED_TRACE(testing::Message() << "age " << s.age);
             At(0).age = s.age;
             At(0).x = 320.0f;
             At(0).y = 240.0f;
@@ -422,7 +422,7 @@ TEST_F(LastBossTest, EscortsOutsideTheWideFieldAreErasedAtTheirFirstStep) {
     const Case cases[] = {{720.0f, 240.0f, false}, {-80.0f, 240.0f, true},   {320.0f, -160.0f, false},
                           {320.0f, 525.0f, true},  {-200.0f, 240.0f, false}, {320.0f, 640.0f, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.y);
         Restart();
         Spawn(102, 993, c.x, c.y, 0.0f, 0.0f);  // heading right: it moves by 12 in x
         Frame();

@@ -109,7 +109,7 @@ TEST_F(Stage5BehaviourTest, TheWandererPicksAHighTargetEvery300FramesAndSlowsLat
 
 TEST_F(Stage5BehaviourTest, SmallShipsSwapTheirPictureAtAge80AndPeelOff) {
     for (const auto& [state, picture, turn] : {std::tuple{405, 484, 0.012f}, std::tuple{406, 483, -0.012f}}) {
-        SCOPED_TRACE(state);
+        SCOPED_TRACE(testing::Message() << "state " << state);
         Restart();
         const i32 e = Spawn(9, state, 300, 520, 5, -kHalfPi);
         Frames(80);  // ages 0..79
@@ -186,7 +186,7 @@ TEST_F(Stage5BehaviourTest, TheSinkingCarrierBurstsFromAge0AndBlowsUpAfter250) {
 // 492 stops turning at 500; they leave once off the field after age 500.
 TEST_F(Stage5BehaviourTest, PairShipsWheelByTheirScaleAndLeaveAfterAge500) {
     for (const i32 state : {490, 491, 492}) {
-        SCOPED_TRACE(state);
+        SCOPED_TRACE(testing::Message() << "state " << state);
         Restart();
         const i32 e = Spawn(80, state, 320, 240, 0, 0.0f);
         At(e).scale = 0.002f;
@@ -217,7 +217,7 @@ TEST_F(Stage5BehaviourTest, FriendsShowTheirPicturesByAge) {
     };
     const Case cases[] = {{90, 481, 461, 460, 462, 600}, {92, 483, 466, 464, 465, 700}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.state);
+        SCOPED_TRACE(testing::Message() << "state " << c.state);
         Restart();
         const i32 e = Spawn(c.kind, c.state, 50, 150, 5, -kHalfPi);
         Frame();

@@ -93,7 +93,7 @@ TEST_F(Stage1BossTest, PhaseBreaksPayTheirBonusesAndMoveOn) {
         // clang-format on
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.state);
+        SCOPED_TRACE(testing::Message() << "state " << c.state);
         Restart();
         SpawnBoss(c.state);
         At(0).age = 1100;  // inside the phase (182 tests only from age 1000)

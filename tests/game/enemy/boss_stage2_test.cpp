@@ -128,7 +128,7 @@ TEST_F(Stage2BossTest, BreaksPayTheirBonusesPerDifficulty) {
     };
     for (const Case& c : cases) {
         for (i32 d = 0; d < 3; ++d) {
-            SCOPED_TRACE(testing::Message() << c.state << " difficulty " << d);
+            SCOPED_TRACE(testing::Message() << "state " << c.state << " difficulty " << d);
             Restart();
             g_GameState.Difficulty = d;
             Boss(c.state);
@@ -167,7 +167,7 @@ TEST_F(Stage2BossTest, PhaseThreeEndsByWhatWasShot) {
         {{1}, 299, 224}, {{1, 2, 3}, 299, 224}, {{0, 2, 3}, 298, 225}, {{2, 3}, 295, -1}, {{2, 3, 4}, 294, -1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.next);
+        SCOPED_TRACE(testing::Message() << "next state " << c.next);
         Restart();
         g_TalkState.eventId = -1;
         Boss(293);
@@ -252,7 +252,7 @@ TEST_F(Stage2BossTest, TheHoverDropsInAndTimesOutAfter600Frames) {
 // part 0 only on NORMAL and HARD; 295 revives the guns 7-10 as 257.
 TEST_F(Stage2BossTest, FinalFormsOpenAboveTheField) {
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Restart();
         g_GameState.Difficulty = d;
         Boss(294, 300, -200);

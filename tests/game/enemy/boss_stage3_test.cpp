@@ -100,7 +100,7 @@ TEST_F(Stage3BossTest, TheLongCraftFallsWhenEveryMainTargetIsDown) {
         i32 main, next;
     };
     for (const Set& s : {Set{11, 5}, Set{5, 8}, Set{8, 2}}) {
-        SCOPED_TRACE(s.main);
+        SCOPED_TRACE(testing::Message() << "main root #" << s.main);
         Frames(20);
         const i32 score = Score();
         Destroy({s.main});
@@ -261,7 +261,7 @@ TEST_F(Stage3BossTest, TheFortressFirstSetOpensAt300AndBreaksWithABonus) {
 
 TEST_F(Stage3BossTest, TheFortressSecondAndThirdSetsTalkByTheMisses) {
     for (const i32 misses : {0, 1}) {
-        SCOPED_TRACE(misses);
+        SCOPED_TRACE(testing::Message() << "misses " << misses);
         Restart();
         SpawnFortress();
         At(0).state = 1301;

@@ -57,7 +57,7 @@ TEST_F(Stage4BossTest, ThePassCurvesAcrossAndLeaves) {
 // comes at age 150, and the last 49 steps of each 150 brake.
 TEST_F(Stage4BossTest, FightsDriftBetweenRandomPoints) {
     for (const i32 state : {541, 544, 545}) {
-        SCOPED_TRACE(state);
+        SCOPED_TRACE(testing::Message() << "state " << state);
         Restart();
         const i32 e = SpawnMidBoss(state);
         const u32 seed = RandomGetState();
@@ -94,7 +94,7 @@ TEST_F(Stage4BossTest, EachFightOpensAtAge100) {
         {545, 532, {0, 1, 3, 4}, {2}, 0, 535},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.state << " misses " << c.misses);
+        SCOPED_TRACE(testing::Message() << "state " << c.state << ", misses " << c.misses);
         Restart();
         g_GameState.MissCount = c.misses;
         SpawnMidBoss(c.state);
@@ -191,7 +191,7 @@ TEST_F(Stage4BossTest, TheSecondFightEndsByTheCentreOrByTheFrontBlocks) {
         {{2, 3, 4}, 542, 537, kStoryFourthSecondFightCentreDowned},  // the centre's test comes first
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.next);
+        SCOPED_TRACE(testing::Message() << "next state " << c.next);
         Restart();
         SpawnMidBoss(544);
         RunToAge(120);
@@ -369,7 +369,7 @@ TEST_F(Stage4BigBossTest, EachPhaseOpensWithItsTargetsAndAttackers) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.state);
+        SCOPED_TRACE(testing::Message() << "state " << c.state);
         Restart();
         SpawnBoss(c.state);
         for (i32 r = 0; r < 13; ++r) Root(0, r).timer = 77;
@@ -428,7 +428,8 @@ TEST_F(Stage4BigBossTest, EachPhaseBreaksToItsNextStateWithItsBonus) {
         {594, true, {9, 10, 0, 1, 2, 3}, {4, 5}, 596, 0, 64, 8800, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.state << (c.longRoute ? " long" : " short") << " to " << c.next);
+        SCOPED_TRACE(testing::Message() << "state " << c.state << (c.longRoute ? " long" : " short") << " to state "
+                                        << c.next);
         Restart();
         g_PlayerState[0].shotLevel = 5;
         g_PlayerState[0].lives = 2;

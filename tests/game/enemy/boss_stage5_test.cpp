@@ -75,7 +75,7 @@ TEST_F(Stage5GateTest, TheTurretPhaseOpensWithSixMarkedTurretsAndWandersByTheSta
     EXPECT_EQ(At(e).age, 1001);
     EXPECT_EQ(g_TargetMarkerList.size(), 6u);
     for (i32 r = 0; r <= 10; ++r) {
-        SCOPED_TRACE(r);
+        SCOPED_TRACE(testing::Message() << "root #" << r);
         const bool turret = r >= 3 && r <= 8;
         EXPECT_EQ(Hittable(e, r), turret);
         if (turret) {
@@ -130,7 +130,7 @@ TEST_F(Stage5GateTest, BreakingTheTurretsPaysBonusAAndOpensTheWings) {
 
 TEST_F(Stage5GateTest, TheWingsOpenAtAge200AndTheGateFollowsThePlayer) {
     for (const i32 difficulty : {0, 1}) {
-        SCOPED_TRACE(difficulty);
+        SCOPED_TRACE(testing::Message() << "difficulty " << difficulty);
         Restart();
         g_GameState.Difficulty = difficulty;
         const i32 e = Gate(412);
@@ -212,7 +212,7 @@ TEST_F(Stage5GateTest, TheMidBossFliesDivesAndOpensItsStar) {
 // sinking, else one frame of 419 first.
 TEST_F(Stage5GateTest, TheCoreDestroyedSinksTheMidBossWithBonusB) {
     for (const i32 state : {413, 414, 415}) {
-        SCOPED_TRACE(state);
+        SCOPED_TRACE(testing::Message() << "state " << state);
         Restart();
         const i32 e = Gate(state);
         Frame();
@@ -250,7 +250,7 @@ TEST_F(Stage5GateTest, TheSinkingMidBossSaysFarewellByTheRunAndExplodesAt700) {
         {{3, 3, 3, 5}, true, 417}, {{2, 3, 3, 2}, true, 418},  {{0, 0, 0, 0}, true, 418},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.talk);
+        SCOPED_TRACE(testing::Message() << "talk " << c.talk);
         Restart();
         for (int s = 0; s < 4; ++s) g_PlayRecord.stageRank[static_cast<std::size_t>(s)] = c.ranks[s];
         const i32 e = Gate(417);

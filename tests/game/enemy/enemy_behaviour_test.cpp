@@ -297,7 +297,7 @@ TEST_F(EnemyBehaviourTest, AnEnemyThatMovesItselfToTheFrontIsSteppedOnceAndNoOth
         i32 mover;  // index of the enemy in state 50
     };
     for (const Case c : {Case{0}, Case{1}, Case{3}}) {
-        SCOPED_TRACE(c.mover);
+        SCOPED_TRACE(testing::Message() << "enemy #" << c.mover << " moves to the front");
         ResetPlayLists();
         g_frontSteps.clear();
         for (i32 i = 0; i < 4; ++i) Single(i + 1, i == c.mover ? 50 : 5);

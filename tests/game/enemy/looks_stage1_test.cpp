@@ -74,7 +74,7 @@ TEST_F(Stage1LooksTest, SingleSpriteLooksDrawTheirCellAtTheirSize) {
         {188, S::kE2, {170, 410, 239, 459}, {265, 175, 335, 225}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         const auto calls = Draw(c.kind, 300, 200, 0.0f, 1.0f, 7);
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].sheet, c.sheet);
@@ -97,7 +97,7 @@ TEST_F(Stage1LooksTest, AnimatedLooksChangeFrameTogetherByTheFrameCounter) {
         {103, 2, 90}, {103, 4, 180}, {103, 6, 0},  {106, 3, 320}, {111, 6, 370}, {154, 3, 170},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.kind << " at " << c.frame);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at frame " << c.frame);
         const auto calls = Draw(c.kind, 300, 200, 0.0f, 1.0f, c.frame);
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].source.left, c.left);
@@ -108,7 +108,7 @@ TEST_F(Stage1LooksTest, AFighterIsDrawnOverItsThreeFlames) {
     // Rotation pi/2: the flame offsets (45, 0), (30, -40), (30, 40) turn to
     // (0, 45), (40, 30), (-40, 30).
     for (const i32 kind : {101, 141}) {
-        SCOPED_TRACE(kind);
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
         const auto calls = Draw(kind, 300, 200, 1.5707964f, 1.0f, 3);
         ASSERT_EQ(calls.size(), 4u);
         const Rect flames[3] = {{285, 220, 315, 270}, {325, 205, 355, 255}, {245, 205, 275, 255}};
@@ -127,7 +127,7 @@ TEST_F(Stage1LooksTest, AFighterIsDrawnOverItsThreeFlames) {
 
 TEST_F(Stage1LooksTest, AnUnhittablePartDrawsEverySpriteWithItsTint) {
     for (const i32 kind : {101, 152, 180, 185, 186}) {
-        SCOPED_TRACE(kind);
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
         const auto calls = Draw(kind, 300, 200, 0.0f, 1.0f, 0, -1);
         ASSERT_GE(calls.size(), 2u);
         for (const LookDrawCall& call : calls) EXPECT_EQ(call.colour, 0xFF321414u);

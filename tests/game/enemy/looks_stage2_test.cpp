@@ -71,7 +71,7 @@ TEST_F(Stage2LooksTest, HullsAreSizedByTheirState) {
         {212, -1, 0, "350,0,459,109 -> 270,145,330,255 ff505050 flat"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.kind << " state " << c.state << " timer " << c.timer);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " state " << c.state << " timer " << c.timer);
         EXPECT_EQ(Texts(c.kind, c.state, c.timer, 0.7f), std::vector<std::string>{c.drawn});
     }
 }
@@ -92,7 +92,7 @@ TEST_F(Stage2LooksTest, CarriersPulseOverTheirFlames) {
         {223, 1, 0, "0,140,119,339 -> 239,97,361,303 fff0c8c8 flat"},  // 61 x 103
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.kind << " timer " << c.timer);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " timer " << c.timer);
         const std::vector<std::string> drawn = Texts(c.kind, c.state, c.timer);
         ASSERT_EQ(drawn.size(), 3u);
         EXPECT_EQ(drawn[c.kind == 223 ? 0 : 2], c.body);
@@ -124,7 +124,7 @@ TEST_F(Stage2LooksTest, FacingGunsPickTheirCellByTheWorldAngleAndTurnByTheParent
     };
     for (const f32 parent : {0.5f, -2.0f}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.kind << " at " << c.worldAngle << " under " << parent);
+            SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at " << c.worldAngle << " under " << parent);
             ResetPlayLists();
             g_drawn.clear();
             Build(TableKind({TablePart(0, 0, 0, {1}), TablePart(c.kind, 0, 0, {}, c.worldAngle - parent)}, {0}), 300,
@@ -169,7 +169,7 @@ TEST_F(Stage2LooksTest, BossPartsAreDimWhileTheBossIsSmall) {
         {1, 0.5f, 0xFF323232u}, {1, 0.8f, 0xFFFFFFFFu}, {-1, 0.5f, 0xFF643232u}, {2, 1.0f, 0xFF643232u}};
     for (const Case& c : cases) {
         for (const i32 kind : {251, 252, 253, 254, 255, 256, 257, 258, 259, 260, 261}) {
-            SCOPED_TRACE(testing::Message() << kind << " state " << c.state << " scale " << c.scale);
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " state " << c.state << " scale " << c.scale);
             const std::vector<LookDrawCall> calls = Calls(kind, c.state, 0, 0.0f, c.scale);
             ASSERT_FALSE(calls.empty());
             for (const LookDrawCall& call : calls) EXPECT_EQ(call.colour, c.colour);

@@ -112,7 +112,7 @@ TEST_F(Stage3LooksTest, SingleSpriteLooksDrawTheirCellAtTheirSize) {
         {392, S::kE3, {210, 160, 309, 319}, {250, 120, 350, 280}, true, kLit},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         const auto calls = Draw(c.kind);
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].sheet, c.sheet);
@@ -132,7 +132,7 @@ TEST_F(Stage3LooksTest, UnhittablePartsTakeTheirTint) {
                           {348, kDim}, {351, kDark}, {355, kDark}, {360, kDim},  {361, kDim},
                           {362, kDim}, {366, kDark}, {380, kDark}, {390, kDark}, {399, kDark}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         const auto calls = Draw(c.kind, {.frame = 8, .state = -1});
         ASSERT_GE(calls.size(), 1u);
         for (const LookDrawCall& call : calls) EXPECT_EQ(call.colour, c.tint);
@@ -157,7 +157,7 @@ TEST_F(Stage3LooksTest, FlamesAreDrawnAfterOrUnderTheirBodies) {
     EXPECT_TRUE(SameRect(calls[1].source, {330, 60, 359, 109}));
     // 397 to 399: the jet first (d = 2: frame 7 gives f = 0), at (37, 0).
     for (const i32 kind : {397, 398, 399}) {
-        SCOPED_TRACE(kind);
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
         calls = Draw(kind);
         ASSERT_EQ(calls.size(), 2u);
         EXPECT_TRUE(SameRect(calls[0].source, {270, 0, 299, 59}));
@@ -172,7 +172,7 @@ TEST_F(Stage3LooksTest, FlamesAreDrawnAfterOrUnderTheirBodies) {
 
 TEST_F(Stage3LooksTest, TheWingsScaleWhileTheirFlamesDoNot) {
     for (const f32 scale : {1.0f, 0.5f, 0.9f}) {
-        SCOPED_TRACE(scale);
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
         const auto calls = Draw(325, {.scale = scale});
         ASSERT_EQ(calls.size(), 2u);
         EXPECT_EQ(calls[0].destination.right - calls[0].destination.left,
@@ -204,7 +204,7 @@ TEST_F(Stage3LooksTest, TheSmallCraftPicksItsCellByRotationAndAge) {
         {std::nextafter(-1.5707964f, 0.0f), 200},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.rotation);
+        SCOPED_TRACE(testing::Message() << "rotation " << c.rotation);
         const auto calls = Draw(335, {.rotation = c.rotation});
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].source.left, c.left);
@@ -223,7 +223,7 @@ TEST_F(Stage3LooksTest, TheSmallCraftPicksItsCellByRotationAndAge) {
 
 TEST_F(Stage3LooksTest, TheBuoyLiesOnAnUnshadedRectangleBelowAndLeftOfIt) {
     for (const i32 state : {1, -1}) {
-        SCOPED_TRACE(state);
+        SCOPED_TRACE(testing::Message() << "state " << state);
         const auto calls = Draw(338, {.state = state});
         ASSERT_EQ(calls.size(), 2u);
         EXPECT_EQ(calls[0].sheet, S::kB1);
@@ -250,7 +250,7 @@ TEST_F(Stage3LooksTest, PlatesAndBeltsAnimateByTheirTimer) {
 
 TEST_F(Stage3LooksTest, ParkedPartsAreHiddenWhileTheirChildrenAreDrawn) {
     for (const i32 kind : {342, 343, 361}) {
-        SCOPED_TRACE(kind);
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
         ResetPlayLists();
         g_calls.clear();
         Build(TableKind({TablePart(351, 10, 0), TablePart(kind, 0, 0, {0})}, {1}), 300, 200);
@@ -275,7 +275,7 @@ TEST_F(Stage3LooksTest, HittablePartsSwellInEveryOtherFourFrames) {
     const Case cases[] = {{309, 40, 30, 1}, {310, 40, 30, 1}, {362, 60, 60, 2},
                           {363, 60, 60, 2}, {364, 45, 65, 1}, {365, 45, 65, 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         for (const i32 frame : {0, 3, 4, 7, 8, 11, 12}) {
             const bool swells = (frame / 4) % 2 == 0;
             const i32 hx = c.hx + (swells ? c.swell : 0);

@@ -123,11 +123,11 @@ TEST_F(Stage4LooksTest, EveryLookDrawsItsSpritesInOrderAtBothScales) {
     };
     for (const Case& c : cases) {
         for (const bool half : {false, true}) {
-            SCOPED_TRACE(testing::Message() << c.kind << (half ? " at 0.5" : " at 1.0"));
+            SCOPED_TRACE(testing::Message() << "kind " << c.kind << (half ? " at 0.5" : " at 1.0"));
             const auto calls = Draw(c.kind, 0.0f, half ? 0.5f : 1.0f, 5, 1, 25);
             ASSERT_EQ(calls.size(), c.sprites.size());
             for (std::size_t i = 0; i < calls.size(); ++i) {
-                SCOPED_TRACE(i);
+                SCOPED_TRACE(testing::Message() << "call #" << i);
                 const Sprite& w = c.sprites[i];
                 EXPECT_EQ(calls[i].sheet, w.sheet);
                 EXPECT_TRUE(SameRect(calls[i].source, w.source)) << Show(calls[i].source);
@@ -153,7 +153,7 @@ TEST_F(Stage4LooksTest, PulsingGunsBreatheWithTheirOwnTimer) {
         {591, 0, 0.5f, 60, 31},  {591, 75, 0.5f, 54, 28}, {592, 0, 0.5f, 60, 31},  {592, 175, 1.0f, 112, 58},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.kind << " t " << c.timer << " s " << c.scale);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " timer " << c.timer << " scale " << c.scale);
         const auto calls = Draw(c.kind, 0.0f, c.scale, 0, 1, c.timer);
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(300 - calls[0].destination.left, c.hx);
@@ -182,7 +182,7 @@ TEST_F(Stage4LooksTest, ColoursFollowTheScaleByEachLooksRule) {
         {510, 0.5f, 2, 0xFF321414u},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.kind << " s " << c.scale << " state " << c.state);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " scale " << c.scale << " state " << c.state);
         const auto calls = Draw(c.kind, 0.0f, c.scale, 0, c.state);
         ASSERT_FALSE(calls.empty());
         for (const LookDrawCall& call : calls) EXPECT_EQ(call.colour, c.colour);
@@ -211,7 +211,7 @@ TEST_F(Stage4LooksTest, FlamesArePlacedByTheParentAngleAndTurnedByTheWorldAngle)
 // unturned below the body.
 TEST_F(Stage4LooksTest, FlatBodiesIgnoreEveryAngle) {
     for (const f32 rotation : {0.0f, kHalfPi, 2.5f}) {
-        SCOPED_TRACE(rotation);
+        SCOPED_TRACE(testing::Message() << "rotation " << rotation);
         const auto calls = Draw(518, rotation, 1.0f, 5);
         ASSERT_EQ(calls.size(), 3u);
         EXPECT_TRUE(SameRect(calls[0].destination, Rect{305, 85, 385, 165}));
@@ -241,7 +241,7 @@ TEST_F(Stage4LooksTest, AnimatedLayersChangeFrameEverySecondFrame) {
         {530, 2, 1, 410, 100}, {593, 4, 1, 340, 240}, {593, 0, 1, 0, 240},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.kind << " at " << c.frame);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at frame " << c.frame);
         const auto calls = Draw(c.kind, 0.0f, 1.0f, c.frame);
         ASSERT_GT(calls.size(), c.sprite);
         EXPECT_EQ(calls[c.sprite].source.left, c.left);

@@ -230,7 +230,7 @@ TEST_F(Stage5LooksTest, EachLookDrawsItsSpritesInOrder) {
         {1203, {{S::kE7, {100, 370, 219, 429}, {240, 170, 360, 230}}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         Expect(Draw(c.kind), c.calls);
     }
 }
@@ -262,7 +262,7 @@ TEST_F(Stage5LooksTest, UnhittablePartsTakeTheirTints) {
         // clang-format on
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         Pose pose;
         pose.state = -1;
         const auto calls = Draw(c.kind, pose);
@@ -294,7 +294,7 @@ TEST_F(Stage5LooksTest, GreyBelowScaleEightTenths) {
         // clang-format on
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.kind << " at " << c.scale << " state " << c.state);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at scale " << c.scale << " state " << c.state);
         Pose pose;
         pose.scale = c.scale;
         pose.state = c.state;
@@ -383,7 +383,7 @@ TEST_F(Stage5LooksTest, PulsingSizesFollowThePartTimer) {
         // clang-format on
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.kind << " timer " << c.timer << " scale " << c.scale);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " timer " << c.timer << " scale " << c.scale);
         Pose pose;
         pose.timer = c.timer;
         pose.scale = c.scale;
@@ -409,7 +409,7 @@ TEST_F(Stage5LooksTest, AnimatedLooksStepTheirCells) {
         {430, 3, 1, {260, 480, 274, 509}},  {402, 3, 1, {215, 480, 229, 509}}, {490, 2, 0, {410, 260, 439, 379}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.kind << " at " << c.frame);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at frame " << c.frame);
         Pose pose;
         pose.frame = c.frame;
         const auto calls = Draw(c.kind, pose);
@@ -437,7 +437,7 @@ TEST_F(Stage5LooksTest, Kind481FacesByItsWorldAngleAndTurnsWithItsParent) {
         {0.0f, -2.3561945f, {90, 0, 179, 89}},    // up-left: cell 1
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.rotation << " + " << c.angle);
+        SCOPED_TRACE(testing::Message() << "rotation " << c.rotation << " + angle " << c.angle);
         Pose pose;
         pose.rotation = c.rotation;
         pose.angle = c.angle;
@@ -492,7 +492,7 @@ TEST_F(Stage5LooksTest, UnturnedLayersScaleButDoNotTurn) {
 // trunc(110 s); the tile frame steps every two frames; the keep last.
 TEST_F(Stage5LooksTest, TheCastleRingKeepsItsPlaceAndTurnsItsTiles) {
     for (const f32 rotation : {0.0f, kHalfPiF, 1.0f}) {
-        SCOPED_TRACE(rotation);
+        SCOPED_TRACE(testing::Message() << "rotation " << rotation);
         Pose pose;
         pose.x = 400;  // every tile edge on the same side of 0
         pose.y = 400;

@@ -106,7 +106,7 @@ TEST_F(Stage4GoldenTest, TheBossAtEachOpening) {
     RegisterStepEnemy(3, StepEnemyStage4);
     g_GameState.StageIndex = 3;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.state);
+        SCOPED_TRACE(testing::Message() << "state " << c.state);
         ResetPlayLists();
         const i32 e = Place(99, 320, c.fromY, kHalfPi);
         Enemy& boss = g_EnemyList[static_cast<std::size_t>(e)];

@@ -42,7 +42,7 @@ TEST_F(Stage1PatternsTest, Action101FiresAlongItsAngleEveryKFrames) {
         {{30, 1, 0}, {60, 1, 0}, {90, 1, 0}, {120, 1, 0}, {150, 1, 0}},
     };
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         ResetPlayLists();
         Gun(101);
         EXPECT_EQ(Log(d, 150), want[d]);
@@ -66,7 +66,7 @@ TEST_F(Stage1PatternsTest, Action102FiresOnlyFromEveryMthEnemyInTheUpperField) {
         {2, 1, {20, 70, 120, 170}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.difficulty << " " << c.index);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << ", index " << c.index);
         ResetPlayLists();
         Gun(102, c.index);
         std::vector<i32> frames;
@@ -105,7 +105,7 @@ TEST_F(Stage1PatternsTest, Action106BurstsAndShellsPerDifficulty) {
              {163, 2, 0}, {166, 2, 0}, {169, 2, 0}, {172, 2, 0}, {175, 2, 0}, {178, 2, 0}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.difficulty);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty);
         ResetPlayLists();
         Gun(106).hp = 50;
         EXPECT_EQ(Log(c.difficulty, 180), c.shots);
@@ -128,7 +128,7 @@ TEST_F(Stage1PatternsTest, TurretFansOf131) {
         {2, {{170, 5, 0}, {190, 5, 0}, {330, 5, 0}, {350, 5, 0}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.difficulty);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty);
         ResetPlayLists();
         Gun(131);
         EXPECT_EQ(Log(c.difficulty, 400), c.shots);
@@ -143,7 +143,7 @@ TEST_F(Stage1PatternsTest, HullMinesWhileATurretLivesThenAimedShells) {
     };
     const Case cases[] = {{0, {300, 600}, 30}, {1, {200, 400, 600}, 20}, {2, {200, 240, 400, 440, 600}, 15}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.difficulty);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty);
         ResetPlayLists();
         Gun(132, 0, true);
         std::vector<i32> frames;
@@ -177,7 +177,7 @@ TEST_F(Stage1PatternsTest, SecondMidBossCoreRingsThenAimedShells) {
     // N s 3 -> 300..318: 7; H w 40 s 3 -> 300..339: 14.
     const Case cases[] = {{0, 6, 2}, {1, 7, 6}, {2, 14, 6}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.difficulty);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty);
         ResetPlayLists();
         Gun(134, 0, true);
         i32 rings = 0;
@@ -202,7 +202,7 @@ TEST_F(Stage1PatternsTest, Action133FansThenShellStreams) {
     // shells every k frames in 400..499.
     const Case cases[] = {{0, 2, 3, 3}, {1, 5, 3, 5}, {2, 5, 5, 5}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.difficulty);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty);
         ResetPlayLists();
         Gun(133);
         i32 fans = 0;
@@ -233,7 +233,7 @@ TEST_F(Stage1PatternsTest, NoseGunBurstWindows) {
         {144, 2, {150, 153, 156}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.action << " " << c.difficulty);
+        SCOPED_TRACE(testing::Message() << "action " << c.action << ", difficulty " << c.difficulty);
         ResetPlayLists();
         Gun(c.action);
         std::vector<i32> frames;
@@ -261,7 +261,7 @@ TEST_F(Stage1PatternsTest, RocketsAndRings) {
         {143, 2, {{120, 24, 0}, {240, 24, 0}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.action << " " << c.difficulty);
+        SCOPED_TRACE(testing::Message() << "action " << c.action << ", difficulty " << c.difficulty);
         ResetPlayLists();
         Gun(c.action);
         EXPECT_EQ(Log(c.difficulty, 300), c.shots);
@@ -276,7 +276,7 @@ TEST_F(Stage1PatternsTest, BossCannonVolleysAndTheHardSecondPhase) {
     };
     const Case cases[] = {{0, 250, 18}, {1, 250, 27}, {2, 200, 27}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.difficulty);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty);
         ResetPlayLists();
         Gun(180, 0, false, 155).timer = 150;
         const auto shots = Log(c.difficulty, c.firstShot);
@@ -321,7 +321,7 @@ TEST_F(Stage1PatternsTest, BodyTwinFans) {
         {1, {{450, 30, 0}, {600, 30, 0}, {750, 30, 0}, {900, 30, 0}, {1050, 30, 0}, {1125, 30, 0}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.difficulty);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty);
         ResetPlayLists();
         Gun(181);
         EXPECT_EQ(Log(c.difficulty, c.difficulty == 0 ? 1100 : 1125), c.shots);
@@ -361,7 +361,7 @@ TEST_F(Stage1PatternsTest, PhaseGunsFiringFrames) {
         {191, 2, 600, {{320, 0, 2}, {360, 0, 2}, {400, 0, 2}, {440, 0, 2}, {480, 0, 2}, {600, 30, 2}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.action << " " << c.difficulty);
+        SCOPED_TRACE(testing::Message() << "action " << c.action << ", difficulty " << c.difficulty);
         ResetPlayLists();
         Gun(c.action);
         EXPECT_EQ(Log(c.difficulty, c.last), c.shots);
@@ -380,7 +380,7 @@ TEST_F(Stage1PatternsTest, PhaseOneGunsCycleBetweenAimedTriplesAndSwingingFans) 
         {2, {{40, 3, 0}, {80, 3, 0}, {120, 3, 0}, {160, 3, 0}, {200, 3, 0}, {240, 3, 0}, {280, 3, 0}}, 7, 1140},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.difficulty);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty);
         ResetPlayLists();
         Gun(190);
         EXPECT_EQ(Log(c.difficulty, 300), c.firstHalf);

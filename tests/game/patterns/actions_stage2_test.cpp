@@ -153,7 +153,7 @@ TEST_F(Stage2PatternsTest, SmallCraftFireFromEvenIndexesInTheUpperField) {
     const Case cases[] = {{0, 1, 100, false}, {0, 2, 100, true},  {1, 3, 100, false},
                           {2, 1, 100, true},  {2, 0, 200, false}, {2, 0, 199, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.difficulty << " index " << c.index << " y " << c.y);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << " index " << c.index << " y " << c.y);
         Arm(205, 300, c.y, c.index);
         EXPECT_EQ(!Fire(c.difficulty, 100).empty(), c.fires);
     }
@@ -177,7 +177,7 @@ TEST_F(Stage2PatternsTest, SprayAndScatterShotsAreSpreadByOneDrawEach) {
     };
     const Case cases[] = {{211, 0.5f, 103, 2.5f}, {216, 0.3f, 101, 2.6f}, {230, 0.6f, 203, 5.0f}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.action);
+        SCOPED_TRACE(testing::Message() << "action " << c.action);
         Arm(c.action);
         Fire(2, 400);
         ASSERT_FALSE(g_EnemyBulletList.empty());
@@ -266,7 +266,7 @@ TEST_F(Stage2PatternsTest, TheMidBossCoreFiresMoreOnceItsPlatesAreGone) {
         {2, false, {{350, 0, 2}, {370, 0, 2}, {390, 0, 2}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.difficulty);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty);
         ArmKind(6, 2);
         SilencePlates();
         part_->timer = 199;
@@ -297,7 +297,8 @@ TEST_F(Stage2PatternsTest, TheMidBossLeavesEarlyWhenItsCoreIsNearlyWhole) {
     };
     const Case cases[] = {{2401, false, true}, {2400, false, false}, {3000, true, false}, {0, false, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.hp << (c.flagSet ? " flag set" : ""));
+        SCOPED_TRACE(testing::Message() << "hit points " << c.hp
+                                        << (c.flagSet ? ", story flag set" : ", story flag clear"));
         g_GameState.StoryFlags[kStorySecondStageMidBossLeftEarly] = c.flagSet ? 1 : 0;
         g_PlayerState[0].StageScorePoints = 0;
         g_TalkState.active = 0;
@@ -402,7 +403,7 @@ TEST_F(Stage2PatternsTest, SideBurstsDrawTheirOriginAndSpread) {
     };
     const Case cases[] = {{1, 1350, 1}, {1, 1356, 2}, {1, 1353, 2}, {2, 750, 5}, {2, 1552, 6}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.difficulty << " t " << c.t);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << " t " << c.t);
         Arm(295, 300, 150);
         part_->timer = c.t - 1;
         const u32 seed = RandomGetState();
@@ -519,7 +520,7 @@ TEST_F(Stage2PatternsTest, AnArmRebuildsItsGunsOutOfTheField) {
                           {255, 1000, 200, 0, 1000}, {291, 1000, -100, 0, 1000}};
     // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.state << " " << c.hp << " y " << c.y);
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " hit points " << c.hp << " y " << c.y);
         ResetPlayLists();
         g_GameState.StoryFlags[kStoryBossArmRebuilt] = 0;
         enemy_ = Build(TableKind({TablePart(211, 0, 0), TablePart(211, 0, 0), TablePart(255, 0, 0, {0, 1})}, {2}), 300,

@@ -73,7 +73,7 @@ TEST_F(Stage3PatternsTest, Action300DropsMinesToBothSidesAndFiresAimedTwins) {
         {{100, 120, 140, 200, 220, 240}, 68, 68},  // every 3 below t mod 100 = 50
     };
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         ResetPlayLists();
         Gun(300, 0, 380);
         const u32 seed = RandomGetState();
@@ -103,7 +103,7 @@ TEST_F(Stage3PatternsTest, TurretsReAimTowardThePlayerAndSweep) {
         i32 action;
     };
     for (const Aim& a : {Aim{100, 200, 301}, Aim{500, 200, 302}, Aim{300, 420, 302}}) {
-        SCOPED_TRACE(a.px);
+        SCOPED_TRACE(testing::Message() << "player x " << a.px);
         ResetPlayLists();
         g_PlayerState[0].x = a.px;
         g_PlayerState[0].y = a.py;
@@ -140,7 +140,7 @@ TEST_F(Stage3PatternsTest, TurretsFireInTheirWindowPerDifficulty) {
         {305, 2, {}, 24},  // 12..56 every 4, two flames each
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.action << " on " << c.difficulty);
+        SCOPED_TRACE(testing::Message() << "action " << c.action << " on difficulty " << c.difficulty);
         ResetPlayLists();
         Gun(c.action);
         EXPECT_EQ(Log(c.difficulty, 65), c.volleys);
@@ -194,7 +194,7 @@ TEST_F(Stage3PatternsTest, Action310ThrowsShellsBackAndSideBulletsPerDifficulty)
     };
     const Case cases[3] = {{4, {}, 0, 0.0f}, {6, {200, 205}, 6, 2.5f}, {6, {200, 205, 210, 215}, 8, 3.0f}};
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         ResetPlayLists();
         Gun(310, 0, 341);
         const auto log = Log(d, 250);
@@ -232,7 +232,7 @@ TEST_F(Stage3PatternsTest, SmallGunsFireOnTheirFrames) {
         {321, 2, {75, 100, 125, 150, 175}, 1, 5},  // one draw each, always 0.3
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.action << " on " << c.difficulty);
+        SCOPED_TRACE(testing::Message() << "action " << c.action << " on difficulty " << c.difficulty);
         ResetPlayLists();
         Gun(c.action, 0, c.action == 320 ? 321 : 335);
         const u32 seed = RandomGetState();
@@ -266,7 +266,7 @@ TEST_F(Stage3PatternsTest, Action322FansSlowShells) {
 
 TEST_F(Stage3PatternsTest, TheWingsSweepTheirStreamsOppositeWays) {
     for (const i32 sprite : {325, 326}) {
-        SCOPED_TRACE(sprite);
+        SCOPED_TRACE(testing::Message() << "sprite " << sprite);
         ResetPlayLists();
         Gun(323, 0, sprite, 300, 600);  // no field guard
         const auto log = Log(1, 300);
@@ -296,7 +296,7 @@ TEST_F(Stage3PatternsTest, TrackingGunsTurnEveryFrameAndFireTheirVolleys) {
         {331, 0, {60, 0, 1}, 0}, {331, 1, {60, 0, 1}, 0}, {331, 2, {60, 10, 1}, 20},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.action << " on " << c.difficulty);
+        SCOPED_TRACE(testing::Message() << "action " << c.action << " on difficulty " << c.difficulty);
         ResetPlayLists();
         Gun(c.action, 0, 351);
         const u32 seed = RandomGetState();
@@ -325,7 +325,7 @@ TEST_F(Stage3PatternsTest, TrackingGunsTurnEveryFrameAndFireTheirVolleys) {
 
 TEST_F(Stage3PatternsTest, SinkingTowersSmokeThenTurnIntoSmoke) {
     for (const i32 action : {336, 339}) {
-        SCOPED_TRACE(action);
+        SCOPED_TRACE(testing::Message() << "action " << action);
         ResetPlayLists();
         Gun(action, 0, 344);
         const u32 seed = RandomGetState();
@@ -347,7 +347,7 @@ TEST_F(Stage3PatternsTest, WobblesMoveThePartAndBackOutOfStepByParity) {
     for (const Case& c :
          {Case{337, false, 1}, Case{338, false, 2}, Case{370, true, 2}, Case{380, true, 2}, Case{350, false, 2}}) {
         for (const i32 index : {0, 1}) {
-            SCOPED_TRACE(testing::Message() << c.action << " at index " << index);
+            SCOPED_TRACE(testing::Message() << "action " << c.action << " at index " << index);
             ResetPlayLists();
             Gun(c.action, index, 344, 300, 600);
             std::vector<f32> offsets;
@@ -374,7 +374,7 @@ TEST_F(Stage3PatternsTest, TheBowFiresEllipseBurstsAndThenItsStar) {
     };
     const Case cases[3] = {{{400, 450, 500}, 15}, {{400, 450, 500}, 20}, {{400, 425, 450, 475, 500}, 30}};
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         ResetPlayLists();
         Gun(340, 0, 344, 300, 150);
         std::vector<i32> bursts;
@@ -433,7 +433,7 @@ TEST_F(Stage3PatternsTest, TheSternWaitsForTheTowerAndBowAndSinksItsFortress) {
 
 TEST_F(Stage3PatternsTest, FlankGunsThrowShellPairsWhileTheirEnemyIsArmed) {
     for (const i32 action : {351, 353}) {
-        SCOPED_TRACE(action);
+        SCOPED_TRACE(testing::Message() << "action " << action);
         ResetPlayLists();
         Gun(action);
         const u32 seed = RandomGetState();
@@ -461,7 +461,7 @@ TEST_F(Stage3PatternsTest, TheLongCraftsGunsFireEllipseBurstsWhileArmed) {
     const Case cases[3] = {
         {{500, 600, 1000, 1200}, 9}, {{400, 500, 800, 1000, 1200}, 12}, {{350, 450, 700, 900, 1050}, 18}};
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         ResetPlayLists();
         Gun(352, 0, 309);
         std::vector<i32> frames;
@@ -488,7 +488,7 @@ TEST_F(Stage3PatternsTest, TheMidBossFiresGradedFansAndRings) {
         {392, 0, {{1, 13, 0}, {16, 13, 0}, {31, 13, 0}, {46, 13, 0}, {61, 13, 0}, {76, 13, 0}, {91, 13, 0}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.action << " on " << c.difficulty);
+        SCOPED_TRACE(testing::Message() << "action " << c.action << " on difficulty " << c.difficulty);
         ResetPlayLists();
         Gun(c.action, 0, 390);
         EXPECT_EQ(Log(c.difficulty, 301), c.volleys);
@@ -568,7 +568,7 @@ TEST_F(Stage3PatternsTest, BossPatternsFireTheirCountsPerDifficulty) {
         {1330, 1, 420, 10, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.action << " on " << c.difficulty);
+        SCOPED_TRACE(testing::Message() << "action " << c.action << " on difficulty " << c.difficulty);
         ResetPlayLists();
         Gun(c.action, 0, 360);
         const u32 seed = RandomGetState();
@@ -585,7 +585,7 @@ TEST_F(Stage3PatternsTest, BossPatternsFireTheirCountsPerDifficulty) {
 TEST_F(Stage3PatternsTest, UnarmedBossPartsHoldTheirFireExceptTheHardSpiral) {
     for (const i32 action : {371, 373, 375, 1303, 1304, 1325}) {
         for (i32 d = 0; d < 3; ++d) {
-            SCOPED_TRACE(testing::Message() << action << " on " << d);
+            SCOPED_TRACE(testing::Message() << "action " << action << " on difficulty " << d);
             ResetPlayLists();
             Gun(action);
             Owner().active = 0;
@@ -695,7 +695,7 @@ TEST_F(Stage3PatternsTest, TheCoreCannonBecomesATargetAt500AndSpins) {
 
 TEST_F(Stage3PatternsTest, SplitGunsBecomeTargetsAt200) {
     for (const i32 action : {1311, 1312, 1313}) {
-        SCOPED_TRACE(action);
+        SCOPED_TRACE(testing::Message() << "action " << action);
         ResetPlayLists();
         Gun(action, 0, 351);
         part_->hitShape = HitShape{};
@@ -709,7 +709,7 @@ TEST_F(Stage3PatternsTest, SplitGunsBecomeTargetsAt200) {
 
 TEST_F(Stage3PatternsTest, TheSweepingGunHandsOverWhenThePlayerLiesTheTurningWay) {
     for (const f32 px : {500.0f, 100.0f}) {
-        SCOPED_TRACE(px);
+        SCOPED_TRACE(testing::Message() << "player x " << px);
         ResetPlayLists();
         g_PlayerState[0].x = px;
         g_PlayerState[0].y = 200.0f;

@@ -51,7 +51,7 @@ TEST_F(Stage4PatternsTest, Action510FansAndShellsPerDifficulty) {
         {{90, 0, 1}, {100, 7, 0}, {180, 0, 1}, {250, 7, 0}, {270, 0, 1}, {360, 0, 1}, {400, 7, 0}},
     };
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Gun(510);
         EXPECT_EQ(Log(d, 400), want[d]);
     }
@@ -96,7 +96,7 @@ TEST_F(Stage4PatternsTest, Action511BurstsAndItsShellsAt250) {
         {2, {63, 66, 69, 72, 75, 78, 81, 84, 87, 153, 156, 159, 162, 165, 168, 171, 174, 177}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.difficulty);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty);
         Gun(511);
         const u32 seed = RandomGetState();
         EXPECT_EQ(Frames(c.difficulty, 180), c.bullets);
@@ -125,7 +125,7 @@ TEST_F(Stage4PatternsTest, Action511BurstsAndItsShellsAt250) {
 TEST_F(Stage4PatternsTest, Action501VolleysSkipMultiplesOf240) {
     const i32 perVolley[3] = {9, 9, 25};
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Gun(501);
         const auto log = Log(d, 600);
         std::vector<Shot> want;
@@ -157,7 +157,7 @@ TEST_F(Stage4PatternsTest, Action502PairsOpenWiderThroughEachWindow) {
     const std::vector<i32> want[3] = {
         {480, 495, 510}, {480, 488, 496, 504, 512}, {400, 405, 410, 415, 420, 425, 430, 435}};
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Gun(502);
         EXPECT_EQ(Frames(d, 520), want[d]);
         EXPECT_EQ(g_EnemyShellList.size(), 2 * want[d].size());
@@ -192,7 +192,7 @@ TEST_F(Stage4PatternsTest, Action515VolleysAndDroppedShells) {
     };
     const i32 last[3] = {250, 130, 190};
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Gun(515);
         EXPECT_EQ(Log(d, last[d]), want[d]);
     }
@@ -229,7 +229,7 @@ TEST_F(Stage4PatternsTest, Action516TossesShellsOnceTheSideSectionIsGone) {
                                       {4, 8, 12, 16, 20, 24, 120, 124, 128, 132, 136, 140, 144},
                                       {3, 6, 9, 12, 15, 18, 21, 102, 105, 108, 111, 114, 117, 120, 123}};
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Gun(516, true);
         g_EnemyPartPool[Owner().rootParts[1]].state = -1;
         const u32 seed = RandomGetState();
@@ -270,7 +270,7 @@ TEST_F(Stage4PatternsTest, BlocksOfBulletsEveryPeriod) {
         {522, 0, {{180, 24, 0}, {360, 24, 0}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.action << " " << c.difficulty);
+        SCOPED_TRACE(testing::Message() << "action " << c.action << ", difficulty " << c.difficulty);
         Gun(c.action);
         EXPECT_EQ(Log(c.difficulty, 360), c.shots);
     }
@@ -308,7 +308,7 @@ TEST_F(Stage4PatternsTest, BlocksOfBulletsEveryPeriod) {
 TEST_F(Stage4PatternsTest, Action525ShellPairs) {
     const std::vector<i32> want[3] = {{125, 475, 825}, {125, 375, 625, 875}, {125, 325, 525, 725}};
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Gun(525);
         EXPECT_EQ(Frames(d, 900), want[d]);
     }
@@ -336,7 +336,7 @@ TEST_F(Stage4PatternsTest, Action530SpiralsAndRearVolleys) {
         {2, {2, 5, 8, 11, 14, 17, 20, 23, 26, 29, 32, 35, 38}, 10, 6},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.difficulty);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty);
         Gun(530);
         part_->timer = 249;
         std::vector<i32> spiral;
@@ -393,7 +393,7 @@ TEST_F(Stage4PatternsTest, Action531DoubleSpiralsWithCompanions) {
     };
     const Case cases[] = {{0, 14, 12}, {1, 14, 16}, {2, 19, 20}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.difficulty);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty);
         Gun(531);
         i32 frames = 0;
         for (const Shot& s : Log(c.difficulty, 100)) {
@@ -426,7 +426,7 @@ TEST_F(Stage4PatternsTest, Action532ShellBattery) {
         {{120, 0, 6}, {160, 0, 4}, {240, 0, 6}, {320, 0, 4}, {360, 0, 6}, {480, 0, 10}, {600, 0, 6}},
     };
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Gun(532);
         EXPECT_EQ(Log(d, 600), want[d]);
     }
@@ -494,7 +494,7 @@ TEST_F(Stage4BossPatternsTest, Action549SideShellsTowardARememberedPoint) {
     };
     const Case cases[] = {{0, 500, 600, 100.0f}, {1, 500, 600, 200.0f}, {2, 300, 400, 300.0f}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.difficulty);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty);
         BossGun(549, 6);
         Step(c.difficulty);
         EXPECT_EQ(part_->timer, c.first);
@@ -575,7 +575,7 @@ TEST_F(Stage4BossPatternsTest, TargetGunsFireGrowingFansInTurn) {
         // clang-format on
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.action);
+        SCOPED_TRACE(testing::Message() << "action " << c.action);
         BossGun(c.action, 4);
         EXPECT_EQ(Log(c.difficulty, 1000), c.shots);
     }
@@ -670,7 +670,7 @@ TEST_F(Stage4BossPatternsTest, TheShellDropFallsLeftAndRight) {
                           {1, {350, 400, 450, 500}, {false, true, false, true}},
                           {2, {350, 400, 450, 500}, {}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.difficulty);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty);
         BossGun(560, 6);
         const u32 seed = RandomGetState();
         EXPECT_EQ(Frames(c.difficulty, 500), c.frames);

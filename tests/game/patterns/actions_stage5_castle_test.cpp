@@ -105,7 +105,7 @@ TEST_F(CastlePatternsTest, TheHubCannonFiresItsShellAndTwoCloudsPerDifficulty) {
         {{150, 37, 1, 18}, {300, 37, 1, 18}, {450, 37, 1, 18}},
     };
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Gun(1001);
         EXPECT_EQ(Log(d, 450), want[d]);
         // Marked at t 10 with its shape.
@@ -206,7 +206,7 @@ TEST_F(CastlePatternsTest, TheWallCannonFiresEllipticRings) {
         {{140, 30, 1, 18}, {280, 30, 1, 18}},
     };
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Gun(1020);
         EXPECT_EQ(Log(d, want[d].back().t), want[d]);
         EXPECT_FLOAT_EQ(part_->hitShape.halfWidth, 80.0f);
@@ -284,7 +284,7 @@ TEST_F(CastlePatternsTest, FixedGunsFireLinesOnlyWhileTheCastleIsActive) {
         {2, {{280, 25, 0, 0}, {420, 25, 0, 0}, {560, 25, 0, 0}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.difficulty);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty);
         Gun(1004, 0.0f, false, 1005);
         Castle().active = 0;
         EXPECT_TRUE(Log(c.difficulty, 400).empty());
@@ -333,7 +333,7 @@ TEST_F(CastlePatternsTest, RingTurretsFireRowsPerDifficulty) {
         {2, 55, 15, {0.0f, 0.02f, -0.02f}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.difficulty);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty);
         Gun(1010, 0.0f, false, 1006);
         part_->restAngle = kHalfPi;
         part_->angle = kHalfPi;
@@ -395,7 +395,7 @@ TEST_F(CastlePatternsTest, StreamGunsFireInWindowsOfTheirTimer) {
         {2, {30, 60, 90, 120, 300, 330, 360, 390}, 5, 2.4f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.difficulty);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty);
         Gun(1021, 0.0f, false, 1008);
         std::vector<i32> frames;
         for (const Shot& s : Log(c.difficulty, 400)) {
@@ -457,7 +457,7 @@ TEST_F(CastlePatternsTest, TheCoresCycleOpensWithShellsAndARearFan) {
         {2, 250, {{250, 33, 3, 1}, {252, 6 + 6, 0, 0}, {256, 6, 0, 0}, {260, 6, 0, 0}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.difficulty);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty);
         Gun(1100, 0.0f, false, 1009);
         EXPECT_TRUE(Log(c.difficulty, c.cycle - 1).empty());
         EXPECT_EQ(Log(c.difficulty, c.opening.back().t), c.opening);

@@ -94,7 +94,7 @@ protected:
 TEST_F(LastBossPatternsTest, Action901VolleysInItsWindowsAfterTimer500) {
     const i32 perVolley[3] = {3, 4, 4};
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Gun(901);
         const auto log = Log(d, 760);
         std::vector<Shot> want;
@@ -137,7 +137,7 @@ TEST_F(LastBossPatternsTest, Action910BurstsOfThreeWithShellsPerDifficulty) {
         // clang-format on
     };
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Gun(910);
         EXPECT_EQ(Log(d, 299), want[d]);
     }
@@ -167,7 +167,7 @@ TEST_F(LastBossPatternsTest, Action910BurstsOfThreeWithShellsPerDifficulty) {
 TEST_F(LastBossPatternsTest, Action902FansWidenThroughTheWindow) {
     const i32 perVolley[3] = {3, 6, 9};
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Gun(902, 144);
         EXPECT_EQ(Step(d).bullets, perVolley[d]);  // u = 145
         Gun(902, 149);
@@ -197,7 +197,7 @@ TEST_F(LastBossPatternsTest, Action903DropsOneShellEveryNFrames) {
     const i32 every[3] = {70, 40, 20};
     const f32 halfWidth[3] = {200.0f, 150.0f, 150.0f};
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Gun(903);
         std::vector<Shot> want;
         for (i32 t = every[d]; t <= 140; t += every[d]) want.push_back({t, 0, 1});
@@ -249,7 +249,7 @@ TEST_F(LastBossPatternsTest, Action932RingsPerDifficultyAndHardsSixWayRing) {
     const i32 every[3] = {35, 20, 15};
     const i32 perRing[3] = {12, 12, 20};
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Gun(932);
         std::vector<Shot> want;
         for (i32 t = 51; t <= 210; ++t) {
@@ -278,7 +278,7 @@ TEST_F(LastBossPatternsTest, Action933StreamsOnlyInsideTheField) {
                                       {200, 205, 210, 215, 220, 225, 230, 235, 240, 245}};
     const i32 perVolley[3] = {3, 3, 5};
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Gun(933);
         const auto log = Log(d, 260);
         EXPECT_EQ(Timers(log), want[d]);
@@ -300,7 +300,7 @@ TEST_F(LastBossPatternsTest, Action960TurnsEveryFrameAndFiresThreeVolleys) {
     const i32 perVolley[3] = {3, 9, 15};
     const f32 lastSpeed[3] = {2.85f, 2.975f, 3.2f};
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Gun(960);
         const auto log = Log(d, 800);
         EXPECT_EQ(Timers(log), want[d]);
@@ -320,7 +320,7 @@ TEST_F(LastBossPatternsTest, Action960TurnsEveryFrameAndFiresThreeVolleys) {
 
 TEST_F(LastBossPatternsTest, Actions951And952OpenThemselvesAtTimer500) {
     for (const i32 action : {951, 952}) {
-        SCOPED_TRACE(action);
+        SCOPED_TRACE(testing::Message() << "action " << action);
         Gun(action, 498);
         g_GameState.BossActiveFlag = 1;
         Step(0);
@@ -381,7 +381,7 @@ TEST_F(LastBossPatternsTest, Action951ModeBRingsCurtainAndSpread) {
     // At 1100 (v = 300): the curtain on EASY, curtain and spread elsewhere.
     const i32 want[3] = {9, 9 + 18, 9 + 18};
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Gun(951, 1099);
         EXPECT_EQ(Step(d).bullets, want[d]);
         EXPECT_FLOAT_EQ(g_EnemyBulletList[0].speed, 8.0f);

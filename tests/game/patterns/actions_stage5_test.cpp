@@ -90,7 +90,7 @@ protected:
 TEST_F(Stage5PatternsTest, Action200MarksAtTimer100AndFiresRocketsInItsWindows) {
     const std::vector<i32> first[3] = {{360, 380, 400}, {280, 300, 320}, {260, 280, 300}};
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Fresh();
         Gun(200);
         Owner().active = 0;
@@ -116,7 +116,7 @@ TEST_F(Stage5PatternsTest, Action201ShellGroupsAndBulletsOnceTheMainGunIsGone) {
         {{900, 0, 4}, {940, 0, 4}, {980, 0, 4}, {1100, 0, 4}, {1140, 0, 4}, {1180, 0, 4}},
     };
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Fresh();
         // Root 0 stands in for the main gun; the core is root 1.
         enemy_ = Build(TableKind({TablePart(1203, 0, 0), TablePart(1201, 0, 0)}, {0, 1}), 300, 200, kHalfPi);
@@ -142,7 +142,7 @@ TEST_F(Stage5PatternsTest, Action201ShellGroupsAndBulletsOnceTheMainGunIsGone) {
 
 TEST_F(Stage5PatternsTest, Action202AlternatesItsVolleys) {
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Fresh();
         Gun(202);
         EXPECT_EQ(Timers(Log(d, 170)), (std::vector<i32>{150, 155, 160, 165, 170}));
@@ -169,7 +169,7 @@ TEST_F(Stage5PatternsTest, Action401FiresFiveFansAtThePlayer) {
     const std::vector<Shot> want[3] = {
         {{100, 13, 0}, {280, 13, 0}}, {{80, 13, 0}, {230, 13, 0}}, {{70, 15, 0}, {190, 15, 0}, {310, 15, 0}}};
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Fresh();
         Gun(401);
         EXPECT_EQ(Log(d, 320), want[d]);
@@ -205,7 +205,7 @@ TEST_F(Stage5PatternsTest, Action402ShellsBackwardAndFans) {
         {{50, 0, 1}, {80, 21, 0}, {120, 0, 1}, {190, 0, 1}, {230, 21, 0}, {260, 0, 1}, {330, 0, 1}, {380, 21, 0}},
     };
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Fresh();
         Gun(402);
         EXPECT_EQ(Log(d, 380), want[d]);
@@ -221,7 +221,7 @@ TEST_F(Stage5PatternsTest, Action405SpraysShellsOnRandomHeadings) {
     const std::vector<i32> want[3] = {{90, 95, 100}, {80, 85, 90, 95, 100}, {80, 84, 88, 92, 96, 100}};
     const i32 draws[3] = {1, 1, 2};
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Fresh();
         Gun(405);
         RandomSeed(2);
@@ -242,7 +242,7 @@ TEST_F(Stage5PatternsTest, Action406TurnsAlwaysAndFiresInItsWindow) {
     const i32 perPeriod[3] = {6, 6, 16};
     const i32 period[3] = {160, 120, 120};
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Fresh();
         Gun(406);
         g_PlayerState[0].x = 400.0f;  // to the right: the part turns
@@ -266,7 +266,7 @@ TEST_F(Stage5PatternsTest, Action410DropsShellsFromAboveTheField) {
         bool sound;
     };
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Fresh();
         Gun(410);
         const i32 every[3] = {10, 8, 5};
@@ -365,7 +365,7 @@ TEST_F(Stage5PatternsTest, Action414StreamsScatterOnceAWingIsLost) {
     const std::vector<i32> want[3] = {
         {30, 35, 40, 45, 60}, {30, 33, 36, 39, 42, 45, 48, 60}, {21, 24, 27, 42, 45, 48, 51, 54, 57, 60}};
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Fresh();
         Gun(414, 2);
         RandomSeed(4);
@@ -426,7 +426,7 @@ TEST_F(Stage5PatternsTest, Action416SpinsItsStarOnlyLateInTheMidBossesStar) {
 
 TEST_F(Stage5PatternsTest, Actions417And418ThrowShellsToTheirSidesAndFanOnHard) {
     for (const i32 action : {417, 418}) {
-        SCOPED_TRACE(action);
+        SCOPED_TRACE(testing::Message() << "action " << action);
         Fresh();
         Gun(action);
         Owner().state = 413;
@@ -489,7 +489,7 @@ TEST_F(Stage5PatternsTest, Action430FiresInTheUpperFieldOnly) {
     const i32 perPeriod[3] = {11, 16, 21};
     const i32 period[3] = {240, 200, 150};
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         Fresh();
         Gun(430);
         EXPECT_EQ(static_cast<i32>(Log(d, period[d]).size()), perPeriod[d]);

@@ -242,6 +242,8 @@ TEST_F(PartStepTest, BulletsShellsAndTheFireSound) {
     EXPECT_EQ(made.angle, 0.3f);
     EXPECT_EQ(made.age, 0);
     FireShell(made, p);
+    // Bit for bit, floats too; EnemyShell has no padding.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     EXPECT_EQ(std::memcmp(&g_EnemyShellList[0], &g_EnemyShellList[1], sizeof(EnemyShell)), 0);
     RearmSoundEffectGates();
     PlayShellSound();
@@ -273,7 +275,8 @@ TEST_F(PartStepTest, ASoundGateTestsOneEffectsStampAndStampsTheEffectItPlays) {
         {15, 2, 16, 99, 0, false}, {15, 2, 16, 99, 10, false}, {16, 5, 16, 0, 95, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.tested << ", " << c.gap << ", " << c.played << " at " << c.stamp15);
+        SCOPED_TRACE(testing::Message() << "effect " << c.tested << " tested with gap " << c.gap << ", effect "
+                                        << c.played << " played, effect 15 stamped at " << c.stamp15);
         ClearSoundEffectStamps();
         RearmSoundEffectGates();
         SoundEffectStamps[15] = c.stamp15;

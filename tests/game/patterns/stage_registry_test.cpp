@@ -37,7 +37,7 @@ TEST_F(StageRegistryTest, EveryListedStageHasAWholeRecordInPlayOrder) {
     EXPECT_EQ(kPlayableStages, kStageCount);  // the replay and progress files count the same stages
     for (i32 index = 0; index < kStageCount; ++index) {
         const StageContent& s = StageContents()[static_cast<std::size_t>(index)];
-        SCOPED_TRACE(index);
+        SCOPED_TRACE(testing::Message() << "stage index " << index);
         EXPECT_EQ(s.number, index + 1) << "the list runs in play order from 1";
         EXPECT_FALSE(s.looks.empty());
         ASSERT_NE(s.behaviour, nullptr);
@@ -95,7 +95,7 @@ TEST_F(StageRegistryTest, StoryFlagRangesFitTheReplaysFlagsAndNeverOverlap) {
     for (const StageContent& s : StageContents()) ranges.push_back({s.rules->storyFirst, s.rules->storyLast});
     EXPECT_EQ(FlagRangeFaults(ranges), std::vector<std::string>{});
     for (i32 index = 0; index < kStageCount; ++index) {
-        SCOPED_TRACE(index);
+        SCOPED_TRACE(testing::Message() << "stage index " << index);
         const StageRules& r = *StageContents()[static_cast<std::size_t>(index)].rules;
         if (r.rankRouteFlag != -1) {
             EXPECT_GE(r.rankRouteFlag, 0);
@@ -127,7 +127,7 @@ TEST(StoryFlagRanges, AnOverlapOrAFlagOutsideTheReplaysIsAFault) {
         {{{10, 5}}, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.ranges.size());
+        SCOPED_TRACE(testing::Message() << c.ranges.size() << " flag ranges");
         EXPECT_EQ(FlagRangeFaults(c.ranges).size(), c.faults);
     }
     EXPECT_EQ(FlagRangeFaults({{0, 22}, {22, 30}}),
@@ -145,7 +145,7 @@ TEST_F(StageRegistryTest, RegisterStagesHandsEveryStageToThePlayScene) {
     RegisterStages();
     for (i32 index = 0; index < kStageCount; ++index) {
         const StageContent& s = StageContents()[static_cast<std::size_t>(index)];
-        SCOPED_TRACE(index);
+        SCOPED_TRACE(testing::Message() << "stage index " << index);
         EXPECT_EQ(FindStageScenery(index), s.scenery);
         EXPECT_EQ(StageLoadTable(index), &s.scenery->load);
         EXPECT_EQ(&StageRulesOf(index), s.rules);

@@ -250,7 +250,7 @@ TEST_F(DamageTest, AKillPaysCoinsPointsAndRankByShotLevel) {
     };
     for (const KillCase& c : cases) {
         Clean();
-        SCOPED_TRACE(c.level);
+        SCOPED_TRACE(testing::Message() << "shot level " << c.level);
         g_PlayerState[0].shotLevel = c.level;
         const i32 p = MakePart(1, 5);
         const i32 child = MakePart(1, 50, 0.0f, 0.0f, 30.0f);
@@ -321,7 +321,7 @@ TEST_F(DamageTest, AMissileRaisesTheShotLevelUpToEightAndExplodes) {
     const Case cases[] = {{7, 10, 8, 0, 20, 190}, {8, 10, 8, 20, 20, 190}, {3, 20, 4, 0, 21, 170}};
     for (const Case& c : cases) {
         Clean();
-        SCOPED_TRACE(c.level);
+        SCOPED_TRACE(testing::Message() << "shot level " << c.level);
         g_PlayerState[0].shotLevel = c.level;
         g_PlayerState[0].levelTimerMax = 300;
         g_GameState.LevelDigitHeight = 5;
@@ -364,7 +364,7 @@ TEST_F(DamageTest, AddScoreAppliesRankPointsAndTheDifficultyFactor) {
     };
     for (const ScoreCase& c : cases) {
         Clean();
-        SCOPED_TRACE(testing::Message() << c.difficulty << " " << c.points);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << ", " << c.points << " points");
         g_GameState.Difficulty = c.difficulty;
         AddScore(c.points);
         EXPECT_EQ(g_PlayerState[0].StageScorePoints, c.paid);

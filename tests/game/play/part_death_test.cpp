@@ -51,7 +51,7 @@ TEST_F(PartDeathTest, DeathModesBurstsAndSoundsBySpriteKind) {
     for (const DeathCase& c : cases) {
         Clean();
         g_GameState.StoryFlags[13] = 1;  // no talk
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(testing::Message() << "sprite kind " << c.kind);
         const i32 p = Kill(c.kind);
         EXPECT_EQ(g_EnemyPartPool[p].state, -1);
         EXPECT_EQ(g_EnemyPartPool[p].action, c.mode);
@@ -134,7 +134,7 @@ TEST_F(PartDeathTest, KindThreeSeventeenSplitsIntoTwoNewParts) {
     const Case cases[] = {{317, 357, 1313, -18, 0}, {318, 356, 1312, -18, 50}, {319, 351, 1311, -13, 0}};
     for (const Case& c : cases) {
         Clean();
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(testing::Message() << "sprite kind " << c.kind);
         const i32 p = Kill(c.kind);
         const EnemyPart& part = g_EnemyPartPool[p];
         EXPECT_EQ(part.state, 1);

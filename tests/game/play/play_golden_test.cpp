@@ -149,7 +149,7 @@ protected:
 
 TEST_F(PlayGoldenTest, FirstFramesOfEveryStage) {
     for (i32 stage = 0; stage < 5; ++stage) {
-        SCOPED_TRACE(stage);
+        SCOPED_TRACE(testing::Message() << "stage index " << stage);
         g_stage = stage;
         g_playFrames = 0;
         g_shots.clear();

@@ -116,7 +116,8 @@ TEST_F(OverlayTest, StageRankTableByStageWithStrictBounds) {
                         {2, true, 200, 150, {2700, 2300, 2000, 1500}},  {2, false, 200, 150, {3100, 2700, 2300, 1900}},
                         {3, false, 250, 150, {2900, 2400, 2000, 1500}}, {4, false, 350, 250, {4700, 4000, 3000, 2000}}};
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.stage * 10 + r.flag49);
+        SCOPED_TRACE(testing::Message() << "stage index " << r.stage
+                                        << (r.flag49 ? ", flag 49 set" : ", flag 49 clear"));
         G().StageIndex = r.stage;
         G().StoryFlags[49] = r.flag49 ? 1 : 0;
         G().MissCount = 0;

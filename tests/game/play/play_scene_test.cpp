@@ -153,7 +153,7 @@ TEST_F(PlayFixture, FirstFrameDrawsTheSamePixelsWithAndWithoutDecodingAhead) {
     }
     std::snprintf(App().applicationFolder, sizeof App().applicationFolder, "%s", folder.string().c_str());
     for (i32 stage = 0; stage < kStageCount; ++stage) {
-        SCOPED_TRACE(stage);
+        SCOPED_TRACE(testing::Message() << "stage index " << stage);
         std::vector<u8> frames[2];
         u64 taken[2] = {};
         std::ptrdiff_t loads = 0;
@@ -195,7 +195,7 @@ TEST_F(PlayFixture, LoadStageLoadsItsTableInOrderFromTheSampleData) {
     const auto manifest = ReadManifest();
     ASSERT_FALSE(manifest.empty());
     for (i32 stage = 0; stage < kStageCount; ++stage) {
-        SCOPED_TRACE(stage);
+        SCOPED_TRACE(testing::Message() << "stage index " << stage);
         for (i32 mode : {kGameModeNormal, kGameModeReplay}) {
             TraceLog().clear();
             Load(stage, mode);
@@ -250,7 +250,7 @@ TEST_F(PlayFixture, EveryStageLoadSetsBackTheValuesEveryStagesPatternsKeep) {
     RegisterStageReset(0, ResetStoredAim<0>);
     RegisterStageReset(3, ResetStoredAim<3>);
     for (i32 stage : {0, 3, 4}) {
-        SCOPED_TRACE(stage);
+        SCOPED_TRACE(testing::Message() << "stage index " << stage);
         g_storedAim[0] = 11;
         g_storedAim[3] = 22;
         Load(stage);
@@ -275,7 +275,7 @@ TEST_F(PlayFixture, LoadStageSetsEachStagesValuesAndClearsItsStoryFlags) {
                           {4, 300.0f, 0, 0, 0, 80, 96}};
     // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.stage);
+        SCOPED_TRACE(testing::Message() << "stage index " << c.stage);
         g_GameState.StoryFlags.fill(1);
         g_GameState.BackgroundScrollY = 77;
         g_GameState.StageBannerTimer = 12;
@@ -478,7 +478,8 @@ TEST_F(PlayFixture, ContinueIsOfferedOnlyInNormalPlayOfARunWithContinuesLeft) {
                           {kGameModeNormal, kStartFullRun, 0, false}, {kGameModeNormal, kStartStageSelect, 3, false},
                           {kGameModeReplay, kStartFullRun, 3, false}, {kGameModeDemo, kStartMenuRun, 3, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode * 100 + c.startKind * 10 + c.continues);
+        SCOPED_TRACE(testing::Message() << "game mode " << c.mode << ", start kind " << c.startKind << ", "
+                                        << c.continues << " continues");
         Load(0, c.mode);
         g_GameState.StartKind = c.startKind;
         g_GameState.Continues = c.continues;

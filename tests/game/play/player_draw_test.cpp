@@ -276,6 +276,8 @@ TEST_F(PlayerDrawTest, ARecordedFlightPlaysBackToTheSameState) {
     PlayerState played = g_PlayerState[0];
     std::memset(recorded.liveKeys, 0, sizeof recorded.liveKeys);
     std::memset(played.liveKeys, 0, sizeof played.liveKeys);
+    // Bit for bit, floats too; PlayerState has no padding.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     EXPECT_EQ(std::memcmp(&recorded, &played, sizeof recorded), 0);
     EXPECT_EQ(RandomGetState(), randomState);
     EXPECT_EQ(g_EffectList.size(), effects);

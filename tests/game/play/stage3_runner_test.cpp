@@ -110,25 +110,28 @@ void RecordAndPlayBack(const std::string& script, u8 routeAFlag) {
                                      "--record",  "run.rpl"};
     args.insert(args.end(), testing_support::kHashEveryFrame.begin(), testing_support::kHashEveryFrame.end());
     const ProgramResult record = folder.Run(args);
-    ASSERT_EQ(record.exitCode, 0) << record;
     const std::vector<FrameHash> recorded = testing_support::ParseFrameHashes(record.out);
-    ASSERT_EQ(recorded.size(), words.size()) << record;
-
     std::vector<u8> bytes;
     {
         const std::string text = ReadText(folder.dir() / "run.rpl");
         bytes.assign(text.begin(), text.end());
     }
     ReplayHeader header;
-    ASSERT_TRUE(DecodeReplayHeader(bytes.data(), bytes.size(), "run.rpl", header));
-    EXPECT_EQ(header.StartKind, kStartStageSelect);
-    for (i32 s = 0; s < kStageSlots; ++s)
-        EXPECT_EQ(header.played[static_cast<std::size_t>(s)], s == kStage ? 1 : 0) << s;
-    EXPECT_GT(header.inputCount[kStage], 1000u);
-    EXPECT_EQ(header.storyFlags[kStoryThirdStageRouteA], routeAFlag);
-    // route_x_input.txt keeps its outcome in route_x_expected.txt.
+    const FileStatus headerStatus = DecodeReplayHeader(bytes.data(), bytes.size(), "run.rpl", header);
+    // The outcome first: a run that moved names its first moved checkpoint
+    // and the parts that differ there before the checks below say what the
+    // move did. route_x_input.txt keeps its outcome in route_x_expected.txt.
     const std::string outcome = script.substr(0, script.rfind("_input")) + "_expected.txt";
     EXPECT_TRUE(testing_support::MatchesExpectedFile(kRuns / outcome, RunOutcome(recorded, header)));
+
+    ASSERT_EQ(record.exitCode, 0) << record;
+    ASSERT_EQ(recorded.size(), words.size()) << record;
+    ASSERT_TRUE(headerStatus) << headerStatus.message;
+    EXPECT_EQ(header.StartKind, kStartStageSelect);
+    for (i32 s = 0; s < kStageSlots; ++s)
+        EXPECT_EQ(header.played[static_cast<std::size_t>(s)], s == kStage ? 1 : 0) << "stage " << s;
+    EXPECT_GT(header.inputCount[kStage], 1000u);
+    EXPECT_EQ(header.storyFlags[kStoryThirdStageRouteA], routeAFlag);
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer build checks the recorded run; the playback is the normal build's.
     return;

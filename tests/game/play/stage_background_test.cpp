@@ -64,7 +64,7 @@ TEST_F(BackgroundTest, ScrollStepsAndWrapsPerStageAndSection) {
                           {2, 49, 6, 480}, {2, 34, 5, 480}, {2, 42, 5, 480}, {2, 32, 3, 480}, {2, 44, 7, 480},
                           {2, 45, 8, 480}, {2, 0, 4, 480},  {2, 33, 4, 480}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.stage * 100 + c.section);
+        SCOPED_TRACE(testing::Message() << "stage index " << c.stage << ", section " << c.section);
         ResetGameState();
         Stage(c.stage, 2.0f);
         G().BackgroundSection = c.section;

@@ -223,7 +223,7 @@ TEST_F(TalkTest, StoryFlagsOfEachEventKind) {
 
 TEST_F(TalkTest, Event386SetsFlag56OnlyWithThreeBonuses) {
     for (i32 bonus : {0, 2, 3, 4}) {
-        SCOPED_TRACE(bonus);
+        SCOPED_TRACE(testing::Message() << bonus << " bonuses");
         SetUp();
         g_ConfigData.showTalk = 0;
         g_GameState.BonusCount = bonus;
@@ -360,7 +360,7 @@ TEST_F(TalkQuadTest, FirstLineEntersAndOpens) {
     const Case cases[] = {{0, 0, 0, 0},     {5, 15, 16, 12},  {10, 29, 31, 24},
                           {29, 59, 63, 49}, {30, 60, 64, 50}, {100, 60, 64, 50}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.frame);
+        SCOPED_TRACE(testing::Message() << "frame " << c.frame);
         const std::vector<TalkQuad> q = At(0, c.frame);
         ASSERT_EQ(q.size(), 5u);
         // Face 17: second face image, cell 1.
@@ -397,7 +397,7 @@ TEST_F(TalkQuadTest, LeavingFaceAndClosingBalloonSlideOutward) {
     // 60 - 60 sin(3f), 64 - 64 sin(3f), 50 - 50 sin(3f).
     const Case cases[] = {{0, 60, 64, 50}, {10, 31, 33, 26}, {20, 9, 9, 7}, {29, 1, 1, 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.frame);
+        SCOPED_TRACE(testing::Message() << "frame " << c.frame);
         const std::vector<TalkQuad> q = At(1, c.frame);
         ASSERT_EQ(q.size(), 5u);
         const i32 cx = 580 + 2 * c.frame;
@@ -431,7 +431,7 @@ TEST_F(TalkQuadTest, ChangingFaceShrinksThenGrows) {
                           {10, 5, 0, 0xFF969696},  {15, 5, 18, 0xFF969696}, {19, 5, 51, 0xFF969696},
                           {20, 5, 60, 0xFF969696}, {80, 5, 60, 0xFF969696}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.frame);
+        SCOPED_TRACE(testing::Message() << "frame " << c.frame);
         const std::vector<TalkQuad> q = At(1, c.frame);
         ASSERT_EQ(q.size(), 2u);  // no text cell on either line: no balloon
         const i32 cell = c.face;

@@ -116,7 +116,7 @@ TEST_F(PartGaugeTest, BarWidthColourAndShrinkingByHitTimer) {
     };
     for (const Case& c : cases) {
         Clean();
-        SCOPED_TRACE(c.hp);
+        SCOPED_TRACE(testing::Message() << "hit points " << c.hp);
         const i32 p = MakePart(1, 100, 10, 10, 0);
         g_EnemyPartPool[p].hp = c.hp;
         g_EnemyPartPool[p].hitTimer = c.hitTimer;

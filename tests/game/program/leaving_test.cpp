@@ -4,7 +4,7 @@
 // happened.
 #include <gtest/gtest.h>
 
-#include <signal.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <chrono>

@@ -74,10 +74,19 @@ public:
     }
 };
 
-ReplayHeader HeaderOf(const fs::path& p) {
+// The replay's header, or a default one and the reason on `error`.
+ReplayHeader ReadHeader(const fs::path& p, std::string& error) {
     const std::vector<u8> bytes = ReadBytes(p);
     ReplayHeader header;
-    EXPECT_TRUE(DecodeReplayHeader(bytes.data(), bytes.size(), p.string(), header)) << p;
+    const FileStatus status = DecodeReplayHeader(bytes.data(), bytes.size(), p.string(), header);
+    error = status ? "" : status.message;
+    return header;
+}
+
+ReplayHeader HeaderOf(const fs::path& p) {
+    std::string error;
+    const ReplayHeader header = ReadHeader(p, error);
+    EXPECT_EQ(error, "") << p;
     return header;
 }
 
@@ -177,7 +186,11 @@ class RecordAndPlay : public ::testing::TestWithParam<RecordCase> {};
 // recording's outcome (RunOutcome) must match it. `prepare` may put files
 // into the program's folder before the recording; `maxSkipped` is how many of
 // the recording's frames the playback may leave out (0: its frames match the
-// recording's last ones one to one). The recording's header.
+// recording's last ones one to one). The recording's header. The outcome is
+// compared first: when the run has moved, its message names the first
+// checkpoint whose state differs and the parts that differ there, before the
+// checks of the recording say what the move did (another start's header,
+// say, when the script went on into a new game).
 ReplayHeader RecordAndPlayBack(const std::string& script, i32 stage, i32 startKind, u32 minWords,
                                const fs::path& expected = {},
                                const std::function<void(const fs::path&)>& prepare = nullptr,
@@ -188,21 +201,22 @@ ReplayHeader RecordAndPlayBack(const std::string& script, i32 stage, i32 startKi
     const ProgramResult record = folder.Run(
         WithHashes({"--no-draw", "--frames", std::to_string(frames), "--input", "script.bin", "--record", "run.rpl"}),
         kLongRun);
-    EXPECT_EQ(record.exitCode, 0) << record;
-    EXPECT_TRUE(fs::exists(folder.dir() / "run.rpl")) << record;
     const std::vector<FrameHash> recorded = ParseFrameHashes(record.out);
-    EXPECT_EQ(recorded.size(), frames);
+    std::string headerError;
+    const ReplayHeader header = ReadHeader(folder.dir() / "run.rpl", headerError);
+    if (!expected.empty()) {
+        EXPECT_TRUE(testing_support::MatchesExpectedFile(expected, RunOutcome(recorded, header)));
+    }
 
-    const ReplayHeader header = HeaderOf(folder.dir() / "run.rpl");
+    EXPECT_EQ(record.exitCode, 0) << record;
+    EXPECT_EQ(headerError, "") << record;
+    EXPECT_EQ(recorded.size(), frames);
     EXPECT_EQ(header.StartKind, startKind);
     for (i32 s = 0; s < kStageSlots; ++s) {
         EXPECT_EQ(header.played[static_cast<std::size_t>(s)], s == stage ? 1 : 0) << "stage " << s;
     }
     const u32 words = header.inputCount[static_cast<std::size_t>(stage)];
     EXPECT_GT(words, minWords);
-    if (!expected.empty()) {
-        EXPECT_TRUE(testing_support::MatchesExpectedFile(expected, RunOutcome(recorded, header)));
-    }
     if (recorded.empty() || words <= minWords) return header;
 
     const ProgramResult play = folder.Run(WithHashes({"--no-draw", "--play", "run.rpl"}), kLongRun);
@@ -263,7 +277,8 @@ TEST(WholeGameRun, ClearsEveryStageItEntersAndPlaysBack) {
                                                         "script.bin", "--record", "run.rpl", "--status-every", "1"}),
                                             kLongRun);
     const std::vector<FrameHash> recorded = ParseFrameHashes(record.out);
-    const ReplayHeader header = HeaderOf(folder.dir() / "run.rpl");
+    std::string headerError;
+    const ReplayHeader header = ReadHeader(folder.dir() / "run.rpl", headerError);
     const std::vector<u8> progressBytes = ReadBytes(folder.dir() / "system" / "system.dat");
     const SystemData progress = DecodeSystemData(progressBytes.data(), progressBytes.size());
 
@@ -277,6 +292,7 @@ TEST(WholeGameRun, ClearsEveryStageItEntersAndPlaysBack) {
     EXPECT_TRUE(testing_support::MatchesExpectedFile(kProgramTests / "whole_game_expected.txt", outcome));
 
     ASSERT_EQ(record.exitCode, 0) << record;  // a continue would leave no replay
+    ASSERT_EQ(headerError, "") << record;
     ASSERT_EQ(recorded.size(), frames);
     const std::vector<testing_support::RunStatus> status = testing_support::ParseStatusLines(record.out);
     ASSERT_EQ(status.size(), frames);

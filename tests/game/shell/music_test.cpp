@@ -152,6 +152,7 @@ TEST_F(Music, FadeOutOverHundredFramesThenPlayOnce) {
     EXPECT_FLOAT_EQ(Volume(), 85.0f);
     // Track 2, once: it sounds for its length, then silence.
     const auto out = RenderLeft(2 * kTrackFrames);
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): the track's value is positive
     EXPECT_EQ(out[0], static_cast<i16>(ValueOf(2) * 0.85f + 0.5f));
     EXPECT_NE(out[kTrackFrames - 1], 0);
     for (std::size_t i = kTrackFrames; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;
@@ -230,7 +231,7 @@ TEST_F(Music, VolumeLevelsAndSoundOff) {
 
 TEST_F(Music, TracksOfSizeZeroAndOutsideTheTableAreSilent) {
     for (i32 track : {3, 1004, 30, 1099, -7}) {
-        SCOPED_TRACE(track);
+        SCOPED_TRACE(testing::Message() << "track " << track);
         RequestMusic(0);
         for (int k = 0; k < 100; ++k) Frame();
         RequestMusic(track);
@@ -258,7 +259,9 @@ TEST_F(Music, MissingOrCorruptArchiveGivesSilence) {
     {
         std::ofstream out(dir_.path() / "vsk5.dat", std::ios::binary);
         out.seekp(MusicTrackTable[13].offset);
-        out << "RIFF\x10\x00\x00\x00WAVEjunkjunk";
+        // Written whole: operator<< would stop at the first zero byte.
+        static const char kJunk[] = "RIFF\x10\x00\x00\x00WAVEjunkjunk";
+        out.write(kJunk, sizeof kJunk - 1);
     }
     RequestMusic(13);
     for (int k = 0; k < 100; ++k) Frame();

@@ -17,7 +17,7 @@ namespace {
 // shell's own table.
 std::string ToCp932(const std::string& utf8) {
     iconv_t cd = iconv_open("CP932", "UTF-8");
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));  // NOLINT(performance-no-int-to-ptr): iconv's failure
     std::string in = utf8;
     std::string out(in.size() * 2 + 16, '\0');
     char* src = in.data();

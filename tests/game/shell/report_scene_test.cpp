@@ -329,7 +329,7 @@ TEST_F(ReportScene, OpeningRequestsTheClearedStagesMusicOrTheLostTune) {
     };
     constexpr i32 kLast = kPlayableStages - 1;
     for (const Case& c : {Case{0, 2, 1002}, Case{3, 1, 1002}, Case{kLast, 2, 0}, Case{kLast, 0, 1005}}) {
-        SCOPED_TRACE(c.stage * 10 + c.lives);
+        SCOPED_TRACE(testing::Message() << "stage index " << c.stage << ", " << c.lives << " lives");
         g_GameState.StageIndex = c.stage;
         g_PlayerState[0].lives = c.lives;
         g_MusicState.ready = 1;  // requests are kept; nothing plays

@@ -108,7 +108,7 @@ TEST_F(ResultScene, InsertionAtTheTopMiddleBottomAndOutside) {
         {50, 9, false},   // below every score
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.total);
+        SCOPED_TRACE(testing::Message() << "run total " << c.total);
         g_RankingTable = DefaultRankingTable();
         std::filesystem::remove(Folder() / "system" / "ranking.dat");
         SetRunTotal(c.total);

@@ -141,7 +141,7 @@ TEST(SampleSoundData, EveryNonEmptyTrackPlays) {
     const std::vector<u8> archive = ReadFile(path);
     int oggTracks = 0;
     for (i32 t = 1; t < kMusicTrackCount; ++t) {
-        SCOPED_TRACE(t);
+        SCOPED_TRACE(testing::Message() << "track " << t);
         const MusicTrack& m = MusicTrackTable[t];
         ASSERT_LE(static_cast<std::size_t>(m.offset) + m.size, archive.size());
         if (m.size >= 4 && std::memcmp(archive.data() + m.offset, "OggS", 4) == 0) ++oggTracks;

@@ -83,7 +83,7 @@ TEST_F(CastleTimelineTest, TheZoomShrinksEvery10FramesDownTo2) {
         // clang-format on
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.phase << " " << c.frame << " " << c.zoom);
+        SCOPED_TRACE(testing::Message() << "phase " << c.phase << " frame " << c.frame << " zoom " << c.zoom);
         Restart();
         BringCastle();  // phase 14 closes nothing while the castle stands
         Enter(c.phase, c.frame);

@@ -28,7 +28,7 @@ TEST_F(Stage1KindsTest, SinglePartKindsCarryTheirPictureHitPointsPatternAndIds) 
         {63, 141, 800, {20, 40, 30}, 144, 5, 300, 0, 2}, {64, 141, 800, {20, 40, 30}, 0, 5, 150, 0, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         ResetPlayLists();
         const i32 e = SpawnEnemyStage1(c.kind);
         ASSERT_EQ(e, 0);
@@ -68,7 +68,7 @@ TEST_F(Stage1KindsTest, TurretedKindsHangTheirGunsFromTheHull) {
         {71, 1071, 0, {102}, 0, 102, {0, -48, 0, 48}, 143},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         ResetPlayLists();
         const i32 e = SpawnEnemyStage1(c.kind);
         ASSERT_EQ(e, 0);

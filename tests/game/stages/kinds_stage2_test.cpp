@@ -69,7 +69,7 @@ TEST_F(Stage2KindsTest, EveryKindBuildsItsTreeAndRecord) {
          210, -1, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         ResetPlayLists();
         const i32 e = SpawnEnemyStage2(c.kind);
         ASSERT_EQ(e, 0);

@@ -46,7 +46,7 @@ TEST_F(Stage3KindsTest, EveryKindHasItsRecordValuesAndPlace) {
         {50, 5, 5, 390, 2, 0, 0, 0, 2.0f, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         ResetPlayLists();
         SpawnEnemyStage3(1);  // one enemy before it: front kinds go before it
         const i32 e = SpawnEnemyStage3(c.kind);
@@ -79,7 +79,7 @@ TEST_F(Stage3KindsTest, SinglePartKindsCarryTheirPictureHitPointsAndPattern) {
         {10, 380, 3000, {20, 50, 30}, 300, 12, 500},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         ResetPlayLists();
         const i32 e = SpawnEnemyStage3(c.kind);
         ASSERT_EQ(e, 0);
@@ -130,7 +130,7 @@ TEST_F(Stage3KindsTest, BargesDifferInTheirGunAndHullPattern) {
         {24, 354, {0, 0, 40}, 306, 310},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         ResetPlayLists();
         const i32 e = SpawnEnemyStage3(c.kind);
         EXPECT_EQ(RootSprites(e), (std::vector<i32>{342, 343, 341}));
@@ -169,7 +169,7 @@ TEST_F(Stage3KindsTest, FortressesDifferInIdsAndTheirBowAndSternPatterns) {
         {33, 313, 337, 340, {349, 348, 345, 349, 348, 346, 349, 348, 344}, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         ResetPlayLists();
         const i32 e = SpawnEnemyStage3(c.kind);
         EXPECT_EQ(E(e).spawnId, c.spawnId);
@@ -197,7 +197,7 @@ TEST_F(Stage3KindsTest, TheLongCraftStaggersTheGunsUnderBothTowers) {
     EXPECT_EQ(RootSprites(e),
               (std::vector<i32>{349, 348, 305, 349, 348, 317, 349, 348, 318, 349, 348, 319, 349, 348, 306}));
     for (const i32 tower : {2, 14}) {
-        SCOPED_TRACE(tower);
+        SCOPED_TRACE(testing::Message() << "tower root #" << tower);
         const EnemyPart& t = Root(e, tower);
         EXPECT_EQ(t.action, 338);
         const i32 timers[4] = {0, 10, 20, 30};

@@ -67,7 +67,7 @@ TEST_F(Stage4KindsTest, EachKindBuildsItsRootsInTheirOrderWithItsRecord) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         ResetPlayLists();
         SpawnEnemyStage4(2);  // one enemy ahead: a front kind goes before it
         const i32 e = SpawnEnemyStage4(c.kind);
@@ -84,7 +84,7 @@ TEST_F(Stage4KindsTest, EachKindBuildsItsRootsInTheirOrderWithItsRecord) {
         EXPECT_FLOAT_EQ(E(e).scale, c.scale);
         EXPECT_EQ(E(e).rootParts[c.roots.size()], kNoPart);
         for (std::size_t r = 0; r < c.roots.size(); ++r) {
-            SCOPED_TRACE(r);
+            SCOPED_TRACE(testing::Message() << "root #" << r);
             const RootRow& w = c.roots[r];
             const EnemyPart& p = Root(e, static_cast<i32>(r));
             EXPECT_EQ(p.state, 1);
@@ -117,7 +117,7 @@ TEST_F(Stage4KindsTest, PartsAreAllocatedInBuildOrder) {
     const Case cases[] = {{1, {3, 4, 0, 1, 2}}, {5, {2, 3, 4, 5, 1, 0}}, {10, {1, 2, 0}}, {11, {2, 1, 0}}, {12, {1, 0}},
                           {6, {0, 1}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         ResetPlayLists();
         const i32 first = enemy_test::FirstFreeSlot();
         const i32 e = SpawnEnemyStage4(c.kind);
@@ -128,7 +128,7 @@ TEST_F(Stage4KindsTest, PartsAreAllocatedInBuildOrder) {
 
 TEST_F(Stage4KindsTest, KindElevensCoreLaunchesShellsOnNormalAndHardOnly) {
     for (const i32 difficulty : {0, 1, 2}) {
-        SCOPED_TRACE(difficulty);
+        SCOPED_TRACE(testing::Message() << "difficulty " << difficulty);
         ResetPlayLists();
         g_GameState.Difficulty = difficulty;
         const i32 e = SpawnEnemyStage4(11);
@@ -171,7 +171,7 @@ TEST_F(Stage4KindsTest, TheBossHangsSixPlatesOnItsCentreAndGoesToTheFront) {
     // (#0, #1, #2, #3, #4, #5), at the same offsets.
     const i32 plateRoots[6] = {7, 8, 11, 12, 9, 10};
     for (i32 c = 0; c < 6; ++c) {
-        SCOPED_TRACE(c);
+        SCOPED_TRACE(testing::Message() << "plate #" << c);
         EXPECT_EQ(centre.children[c], first + 10 + c);
         const EnemyPart& plate = P(centre.children[c]);
         EXPECT_EQ(plate.spriteKind, 594);

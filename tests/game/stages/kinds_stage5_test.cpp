@@ -94,7 +94,7 @@ TEST_F(Stage5KindsTest, SinglePartKindsCarryTheirRecordAndPart) {
         {102, {499, 150, plate, 0, 0, 960, 5, 150}, 0, 1, 0, 1.0f, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         ResetPlayLists();
         ASSERT_EQ(SpawnEnemyStage5(1), 0);  // one enemy already in the list
         const i32 e = SpawnEnemyStage5(c.kind);
@@ -232,14 +232,14 @@ TEST_F(Stage5KindsTest, CompositeKindsBuildTheirTrees) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         ResetPlayLists();
         const i32 e = SpawnEnemyStage5(c.kind);
         ASSERT_EQ(e, 0);
         // A clean pool hands out slots 0, 1, 2 ...: slot = label.
         EXPECT_EQ(CountFreePartSlots(), kEnemyPartPoolSize - static_cast<i32>(c.parts.size()));
         for (std::size_t i = 0; i < c.parts.size(); ++i) {
-            SCOPED_TRACE(testing::Message() << "#" << i);
+            SCOPED_TRACE(testing::Message() << "part #" << i);
             ExpectPart(P(static_cast<i32>(i)), c.parts[i]);
             EXPECT_FLOAT_EQ(P(static_cast<i32>(i)).angle, 0.0f);
         }
@@ -272,7 +272,7 @@ TEST_F(Stage5KindsTest, CompositeKindsBuildTheirTrees) {
 // and 110 to the front; the rest to the back.
 TEST_F(Stage5KindsTest, EachKindGoesToItsPlaceInTheList) {
     for (const i32 kind : {20, 21}) {
-        SCOPED_TRACE(kind);
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
         ResetPlayLists();
         EXPECT_EQ(SpawnEnemyStage5(kind), 0);  // empty list: appended
         ResetPlayLists();
@@ -289,7 +289,7 @@ TEST_F(Stage5KindsTest, EachKindGoesToItsPlaceInTheList) {
         EXPECT_EQ(SpawnEnemyStage5(kind), 2);  // nothing active: appended
     }
     for (const i32 kind : {12, 80, 100, 101, 110}) {
-        SCOPED_TRACE(kind);
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
         ResetPlayLists();
         SpawnEnemyStage5(1);
         SpawnEnemyStage5(9);
@@ -301,7 +301,7 @@ TEST_F(Stage5KindsTest, EachKindGoesToItsPlaceInTheList) {
 
 TEST_F(Stage5KindsTest, KindEightyPicksItsPictureWithOneRandomInt) {
     for (const u32 seed : {1u, 7u, 99u, 4242u, 31337u}) {
-        SCOPED_TRACE(seed);
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
         RandomSeed(seed);
         const i32 pick = RandomInt(0, 59);
         const u32 after = RandomGetState();
@@ -357,7 +357,7 @@ TEST_F(Stage5KindsTest, TheCastleBuildsItsSeventyOneParts) {
     };
     for (const Family& f : families) {
         for (i32 i = f.first; i <= f.last; ++i) {
-            SCOPED_TRACE(testing::Message() << "#" << i);
+            SCOPED_TRACE(testing::Message() << "part #" << i);
             EXPECT_EQ(P(i).spriteKind, f.sprite);
             EXPECT_EQ(P(i).hp, f.hp);
             EXPECT_EQ(P(i).maxHp, f.hp);

@@ -78,7 +78,7 @@ protected:
 
 TEST_F(LastBossTimelineTest, Phase14BringsTheLastBossAtTheCastlesAge500WithFlag94) {
     for (const u8 flag : {u8{1}, u8{0}}) {
-        SCOPED_TRACE(static_cast<int>(flag));
+        SCOPED_TRACE(testing::Message() << "story flag " << (flag ? "set" : "clear"));
         Restart();
         g_GameState.StoryFlags[kStoryLastBossEarned] = flag;
         SinkingCastle(499);
@@ -135,7 +135,7 @@ TEST_F(LastBossTimelineTest, ARefusedLastBossIsTriedAgainNextFrame) {
 TEST_F(LastBossTimelineTest, Phase30RingsByDifficulty) {
     const i32 count[4] = {8, 10, 12, 8};  // EASY, NORMAL, HARD, any other value
     for (i32 d = 0; d < 4; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         for (const i32 age : {2100, 2300}) {
             Restart();
             g_GameState.Difficulty = d == 3 ? 7 : d;
@@ -177,7 +177,7 @@ TEST_F(LastBossTimelineTest, Phase30SinglesByDifficulty) {
         i32 p, q;
     };
     for (const Case c : {Case{0, 120, 80}, Case{1, 100, 60}, Case{2, 80, 40}}) {
-        SCOPED_TRACE(c.difficulty);
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty);
         Restart();
         g_GameState.Difficulty = c.difficulty;
         Summoning(1000);

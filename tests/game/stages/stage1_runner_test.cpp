@@ -9,6 +9,7 @@
 
 #include "game/shell/input.h"
 #include "tests/support/program.h"
+#include "tests/support/run_outcome.h"
 
 namespace {
 
@@ -35,45 +36,39 @@ std::vector<u16> HardRunInput() {
     return words;
 }
 
-// The hash of every "frame <n> <hash>" line of a run's output.
-std::vector<std::string> Hashes(const testing_support::ProgramResult& r) {
-    std::vector<std::string> hashes;
-    for (const testing_support::FrameHash& h : testing_support::ParseFrameHashes(r.out)) hashes.push_back(h.hash);
-    return hashes;
+// The program's arguments with the state hash and its parts every frame.
+std::vector<std::string> WithHashes(std::vector<std::string> args) {
+    args.insert(args.end(), testing_support::kHashEveryFrame.begin(), testing_support::kHashEveryFrame.end());
+    return args;
 }
 
 TEST(Stage1Runner, AHardRunOfTheFirstStageIsRecordedAndPlaysBack) {
     testing_support::ProgramFolder folder;
     testing_support::WriteInputWords(folder.dir() / "input.bin", HardRunInput());
     // Only the states matter here: the runs draw nothing.
-    const testing_support::ProgramResult record =
-        folder.Run({"--no-draw", "--frames", std::to_string(kFrames), "--input", "input.bin", "--record", "run.rpl",
-                    "--hash-every", "1"});
+    const testing_support::ProgramResult record = folder.Run(
+        WithHashes({"--no-draw", "--frames", std::to_string(kFrames), "--input", "input.bin", "--record", "run.rpl"}));
     ASSERT_EQ(record.exitCode, 0) << record;
-    const std::vector<std::string> recorded = Hashes(record);
+    const std::vector<testing_support::FrameHash> recorded = testing_support::ParseFrameHashes(record.out);
     ASSERT_EQ(recorded.size(), static_cast<std::size_t>(kFrames)) << record;
     ASSERT_TRUE(fs::exists(folder.dir() / "run.rpl")) << record;
     // The stage is under way: the state keeps changing through the play.
     for (std::size_t f = 900; f < recorded.size(); f += 300) {
-        EXPECT_NE(recorded[f], recorded[f - 300]) << f;
+        EXPECT_NE(recorded[f].hash, recorded[f - 300].hash) << "frame " << recorded[f].frame;
     }
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer build checks the run itself; the playback is the normal build's.
     return;
 #endif
-    const testing_support::ProgramResult play = folder.Run({"--no-draw", "--play", "run.rpl", "--hash-every", "1"});
+    const testing_support::ProgramResult play = folder.Run(WithHashes({"--no-draw", "--play", "run.rpl"}));
     ASSERT_EQ(play.exitCode, 0) << play;
-    const std::vector<std::string> played = Hashes(play);
+    const std::vector<testing_support::FrameHash> played = testing_support::ParseFrameHashes(play.out);
     ASSERT_GT(played.size(), 1000u) << play;
-    // Every frame of the playback is a state of the recording, in order, and
-    // it ends where the recording ended.
-    std::size_t r = 0;
-    for (std::size_t p = 0; p < played.size(); ++p) {
-        while (r < recorded.size() && recorded[r] != played[p]) ++r;
-        ASSERT_LT(r, recorded.size()) << "playback frame " << p + 1 << " is not a recorded state";
-        ++r;
-    }
-    EXPECT_EQ(played.back(), recorded.back());
+    // Every frame of the playback is a state of the recording, in order (a
+    // stray one is named with the parts in which it differs), and it ends
+    // where the recording ended.
+    ASSERT_TRUE(testing_support::FollowRecording(recorded, played, false).Result());
+    EXPECT_EQ(played.back().hash, recorded.back().hash);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ protected:
 // and fires.
 TEST_F(Stage2FlowTest, UntouchedTheCrossingWaveIsSkippedOnEveryDifficulty) {
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         if (d > 0) {
             TearDown();
             SetUp();
@@ -151,7 +151,7 @@ protected:
 
 TEST_F(Stage2BossFlowTest, ShotDownAsItOpensTheBossExplodesAndTheStageCloses) {
     for (i32 d = 0; d < 3; ++d) {
-        SCOPED_TRACE(d);
+        SCOPED_TRACE(testing::Message() << "difficulty " << d);
         if (d > 0) {
             TearDown();
             SetUp();

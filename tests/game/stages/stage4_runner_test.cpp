@@ -75,10 +75,19 @@ public:
     }
     std::size_t frames() const { return words_.size(); }
 
-    ReplayHeader Header(const std::string& file) const {
+    // The replay's header, or a default one and the reason on `error`.
+    ReplayHeader Header(const std::string& file, std::string& error) const {
         const std::string text = ReadText(dir() / file);
         ReplayHeader header;
-        EXPECT_TRUE(DecodeReplayHeader(reinterpret_cast<const u8*>(text.data()), text.size(), file, header));
+        const FileStatus status =
+            DecodeReplayHeader(reinterpret_cast<const u8*>(text.data()), text.size(), file, header);
+        error = status ? "" : status.message;
+        return header;
+    }
+    ReplayHeader Header(const std::string& file) const {
+        std::string error;
+        const ReplayHeader header = Header(file, error);
+        EXPECT_EQ(error, "");
         return header;
     }
 
@@ -100,23 +109,28 @@ std::string RunOutcome(const std::vector<FrameHash>& hashes, const ReplayHeader&
 
 // Records the script's run, checks its outcome, and plays the replay back:
 // every playback frame is a state of the recording, in order, ending in the
-// recording's last state. The header of the recording.
+// recording's last state. The header of the recording. The outcome is
+// compared first: a run that moved names its first moved checkpoint and the
+// parts that differ there before the other checks say what the move did.
 ReplayHeader RecordAndPlayBack(const std::string& script, const std::string& expected) {
     StageSelectFolder folder({{script}});
     std::vector<std::string> args = {"--no-draw", "--frames", std::to_string(folder.frames()), "--input", "input.bin",
                                      "--record",  "run.rpl"};
     args.insert(args.end(), testing_support::kHashEveryFrame.begin(), testing_support::kHashEveryFrame.end());
     const ProgramResult record = folder.Run(args, std::chrono::minutes(3));
-    EXPECT_EQ(record.exitCode, 0) << record;
     const std::vector<FrameHash> recorded = ParseFrameHashes(record.out);
+    std::string headerError;
+    const ReplayHeader header = folder.Header("run.rpl", headerError);
+    EXPECT_TRUE(testing_support::MatchesExpectedFile(kHere / expected, RunOutcome(recorded, header)));
+
+    EXPECT_EQ(record.exitCode, 0) << record;
+    EXPECT_EQ(headerError, "") << record;
     EXPECT_EQ(recorded.size(), folder.frames()) << record;
-    const ReplayHeader header = folder.Header("run.rpl");
     EXPECT_EQ(header.StartKind, kStartStageSelect);
     EXPECT_EQ(header.Difficulty, kDifficultyEasy);
     for (i32 s = 0; s < kStageSlots; ++s) {
-        EXPECT_EQ(header.played[static_cast<std::size_t>(s)], s == 3 ? 1 : 0) << s;
+        EXPECT_EQ(header.played[static_cast<std::size_t>(s)], s == 3 ? 1 : 0) << "stage " << s;
     }
-    EXPECT_TRUE(testing_support::MatchesExpectedFile(kHere / expected, RunOutcome(recorded, header)));
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer build checks the run itself; the playback is the normal build's.
     return header;
@@ -170,10 +184,10 @@ constexpr std::size_t kFirstFightFrames = 14789;
 // second.
 TEST(Stage4Runner, ASecondFightInOneProgramPlaysBackTheSameInANewProgram) {
     StageSelectFolder folder({{"stage4_easy_clear_input.txt", kFirstFightFrames}, {"stage4_retry_fight_input.txt"}});
-    const ProgramResult record =
-        folder.Run({"--no-draw", "--frames", std::to_string(folder.frames()), "--input", "input.bin", "--record",
-                    "run.rpl", "--hash-every", "1", "--status-every", std::to_string(folder.frames() + 1)},
-                   std::chrono::minutes(3));
+    const ProgramResult record = folder.Run(
+        {"--no-draw", "--frames", std::to_string(folder.frames()), "--input", "input.bin", "--record", "run.rpl",
+         "--hash-every", "1", "--hash-parts", "1", "--status-every", std::to_string(folder.frames() + 1)},
+        std::chrono::minutes(3));
     ASSERT_EQ(record.exitCode, 0) << record;
     const std::vector<FrameHash> recorded = ParseFrameHashes(record.out);
     ASSERT_EQ(recorded.size(), folder.frames()) << record;
@@ -187,7 +201,7 @@ TEST(Stage4Runner, ASecondFightInOneProgramPlaysBackTheSameInANewProgram) {
     const ReplayHeader header = folder.Header("run.rpl");
     EXPECT_EQ(header.StartKind, kStartStageSelect);
     for (i32 s = 0; s < kStageSlots; ++s) {
-        EXPECT_EQ(header.played[static_cast<std::size_t>(s)], s == 3 ? 1 : 0) << s;
+        EXPECT_EQ(header.played[static_cast<std::size_t>(s)], s == 3 ? 1 : 0) << "stage " << s;
     }
     const std::size_t words = header.inputCount[3];
     ASSERT_GT(words, 14000u);
@@ -196,18 +210,15 @@ TEST(Stage4Runner, ASecondFightInOneProgramPlaysBackTheSameInANewProgram) {
     // The sanitizer build checks the run itself; the playback is the normal build's.
     return;
 #endif
-    const ProgramResult play =
-        folder.Run({"--no-draw", "--play", "run.rpl", "--hash-every", "1"}, std::chrono::minutes(3));
+    const ProgramResult play = folder.Run({"--no-draw", "--play", "run.rpl", "--hash-every", "1", "--hash-parts", "1"},
+                                          std::chrono::minutes(3));
     ASSERT_EQ(play.exitCode, 0) << play;
     const std::vector<FrameHash> played = ParseFrameHashes(play.out);
     ASSERT_EQ(played.size(), words);
     const std::size_t first = recorded.size() - played.size();
     for (std::size_t p = 0; p < played.size(); ++p) {
-        if (played[p].hash != recorded[first + p].hash) {
-            ADD_FAILURE() << "playback frame " << played[p].frame << " differs from recorded frame "
-                          << recorded[first + p].frame;
-            return;
-        }
+        ASSERT_EQ(played[p].hash, recorded[first + p].hash)
+            << testing_support::FrameMismatch(played[p], recorded[first + p]);
     }
 }
 

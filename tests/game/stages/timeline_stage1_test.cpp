@@ -82,7 +82,7 @@ TEST_F(Stage1TimelineTest, EmptyListJumpsAndTheFirstMission) {
         {2801, true, 3001}, {3400, true, 3401}, {3401, true, 3801}, {3799, true, 3801},  {3500, false, 3501},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.frame);
+        SCOPED_TRACE(testing::Message() << "frame " << c.frame);
         ResetPlayLists();
         g_GameState.MissionTimer = {};
         if (!c.empty) Occupy();
@@ -151,7 +151,7 @@ TEST_F(Stage1TimelineTest, SecondWaveBranchesByKillsAndStoryFlags) {
     };
     const Case cases[] = {{6, 0, 3, 0}, {30, 1, 3, 0}, {5, 1, 5, 1}, {5, 0, 8, 1}, {0, 0, 8, 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kills);
+        SCOPED_TRACE(testing::Message() << "kills " << c.kills);
         ResetGameState();
         ResetPlayLists();
         g_GameState.KillCountA = c.kills;
@@ -226,7 +226,7 @@ TEST_F(Stage1TimelineTest, ABossThePoolCannotHoldIsRetriedEveryFrameOnEachRoad) 
     };
     const Case cases[] = {{5, 801, 181, 111}, {6, 301, 180, 112}, {8, 2101, 180, 110}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.phase);
+        SCOPED_TRACE(testing::Message() << "phase " << c.phase);
         Restart();
         Enter(c.phase, c.frame);
         // Seventeen free slots: the boss's eighteen parts do not fit.
@@ -256,7 +256,8 @@ TEST_F(Stage1TimelineTest, TheLongRoadEndsInTheBossWithEscortsOrTheSecondMidBoss
     };
     const Case cases[] = {{2, 1, 0, 6}, {0, 0, 1, 6}, {2, 0, 0, 10}, {1, 1, 0, 10}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.bonus << " " << int(c.flag5) << " " << int(c.flag10));
+        SCOPED_TRACE(testing::Message() << "bonus " << c.bonus << ", story flag 5 " << (c.flag5 ? "set" : "clear")
+                                        << ", story flag 10 " << (c.flag10 ? "set" : "clear"));
         ResetGameState();
         ResetPlayLists();
         g_TalkState = TalkState{};
@@ -349,7 +350,7 @@ TEST_F(Stage1TimelineTest, BossPhaseEscortWavesComeOnTheExactStateAndAge) {
     };
     const Case cases[] = {{182, 298, false}, {182, 300, false}, {181, 299, false}, {182, 299, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.state << " " << c.age);
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " at age " << c.age);
         while (g_EnemyList.size() > 1) g_EnemyList.pop_back();
         g_EnemyList[0].state = c.state;
         g_EnemyList[0].age = c.age;
@@ -419,7 +420,7 @@ TEST_F(Stage1TimelineTest, BackgroundSectionsChangeAtSeamsByPhase) {
         {2, 2, 480, 3}, {8, 2, 480, 2}, {1, 2, 481, 2}, {10, 3, 0, 4}, {10, 4, 0, 4},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.phase << " " << c.section << " " << c.scrollY);
+        SCOPED_TRACE(testing::Message() << "phase " << c.phase << " section " << c.section << " scroll " << c.scrollY);
         ResetGameState();
         ResetPlayLists();
         Occupy();

@@ -1,6 +1,7 @@
 // The timeline of stage index 1: its waves and their positions from the
 // stage generator, the jumps and missions, the roads by story flags 5, 7 and
 // 25, the convoy and the background sections.
+#include <string>
 #include <vector>
 
 #include "engine/core/radians.h"
@@ -14,6 +15,12 @@
 namespace {
 
 using enemy_test::EnemyFrameTest;
+
+// A case's story flag for its trace: "story flag 36 set", or "no story flag
+// set" for -1.
+std::string StoryFlagSet(i32 flag) {
+    return flag < 0 ? "no story flag set" : "story flag " + std::to_string(flag) + " set";
+}
 
 class Stage2TimelineTest : public EnemyFrameTest {
 protected:
@@ -190,7 +197,7 @@ TEST_F(Stage2TimelineTest, TheSecondMidBossRoadTakesFlagFiveOrSeven) {
     };
     const Case cases[] = {{-1, 5}, {kStoryFirstMidBossDownedInItsTalk, 4}, {kStoryFirstMidBossDowned, 4}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.flag);
+        SCOPED_TRACE(StoryFlagSet(c.flag));
         Restart();
         QuietTalk();
         if (c.flag >= 0) g_GameState.StoryFlags[c.flag] = 1;
@@ -236,7 +243,8 @@ TEST_F(Stage2TimelineTest, PhaseFiveTalkWaitsForNoOtherTalk) {
         {false, 0, -1, 215},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.talking << " " << c.missCount << " " << c.flag);
+        SCOPED_TRACE(testing::Message() << (c.talking ? "talking, " : "") << "misses " << c.missCount << ", "
+                                        << StoryFlagSet(c.flag));
         Restart();
         QuietTalk();
         g_TalkState.eventId = -1;
@@ -319,7 +327,7 @@ TEST_F(Stage2TimelineTest, TheSecondTimedWave) {
     const i32 states[] = {212, 213, 212, 213, 212, 213, 212};
     ASSERT_EQ(s.size(), 7u);
     for (std::size_t i = 0; i < s.size(); ++i) {
-        SCOPED_TRACE(s[i].frame);
+        SCOPED_TRACE(testing::Message() << "frame " << s[i].frame);
         // Root part 0 of kinds 11 and 12 is the gun: 211 and 213.
         EXPECT_EQ(s[i].kind, kinds[i] == 212 ? 213 : 211);
         EXPECT_EQ(s[i].state, states[i]);

@@ -88,7 +88,7 @@ TEST_F(Stage3TimelineTest, TheJetComesAtFrame50AndThePlayerCanSwitchRoutesAt150)
         {16, 320.0f, 199.0f, 15, 380},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.phase << " with the player at " << c.x << ", " << c.y);
+        SCOPED_TRACE(testing::Message() << "phase " << c.phase << " with the player at " << c.x << ", " << c.y);
         Restart();
         Enter(c.phase, 1);
         RunThrough(149);
@@ -207,7 +207,7 @@ TEST_F(Stage3TimelineTest, Phase17MissionsAndTheGunshipInPlaceOfTheSecond) {
     // After the second wing pair: with story flag 6 the gunship phase 32,
     // otherwise the second mission at 6100 at once.
     for (const bool flag6 : {true, false}) {
-        SCOPED_TRACE(flag6);
+        SCOPED_TRACE(flag6 ? "story flag 6 set" : "story flag 6 clear");
         Restart();
         g_GameState.StoryFlags[kStoryFirstMidBossGotAway] = flag6 ? 1 : 0;
         Enter(17, 5401);
@@ -244,7 +244,7 @@ TEST_F(Stage3TimelineTest, EmptyFieldsJumpToTheNextWaveAndItsSpawnRunsAtOnce) {
         {28, 500, 1001, 0, 0},      // 1000 via section 33: the mission
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.phase << " at " << c.frame);
+        SCOPED_TRACE(testing::Message() << "phase " << c.phase << " at frame " << c.frame);
         Restart();
         Enter(c.phase, c.frame);
         if (c.phase == 28) g_GameState.BackgroundSection = 33;
@@ -305,7 +305,7 @@ TEST_F(Stage3TimelineTest, PausesAndGunshipPhasesLeadToTheFirstBoss) {
         i32 phase, next;
     };
     for (const Case& c : {Case{19, 21}, Case{20, 22}, Case{32, 19}}) {
-        SCOPED_TRACE(c.phase);
+        SCOPED_TRACE(testing::Message() << "phase " << c.phase);
         Restart();
         Enter(c.phase, 100);
         RunStageScript();
@@ -332,7 +332,7 @@ TEST_F(Stage3TimelineTest, TheJetPhaseSkipsAFrameOnItsJumpAndChoosesItsTalk) {
         i32 misses, talk;
     };
     for (const Case& c : {Case{0, 1, 304}, Case{0, 2, 307}}) {
-        SCOPED_TRACE(c.talk);
+        SCOPED_TRACE(testing::Message() << "talk " << c.talk);
         Restart();
         g_GameState.MissCount = c.misses;
         g_GameState.StoryFlags[kStoryFirstMidBossGotAway] = c.flag6;
@@ -479,7 +479,7 @@ TEST_F(Stage3TimelineTest, Phase26BringsTheMidBossOnFourBuoysShotDown) {
     EXPECT_EQ(n, 6);
     // After 2400: more than 3 kills of the buoys bring phase 33.
     for (const i32 kills : {3, 4}) {
-        SCOPED_TRACE(kills);
+        SCOPED_TRACE(testing::Message() << "kills " << kills);
         Restart();
         g_GameState.KillCountA = kills;
         Enter(26, 2401);
@@ -554,7 +554,7 @@ TEST_F(Stage3TimelineTest, TheBossesArriveAndAFullPoolHoldsTheirFrame) {
     EXPECT_EQ(g_TalkState.eventId, 384);
     // A pool too full for the boss holds the frame until it fits.
     for (const i32 phase : {28, 29}) {
-        SCOPED_TRACE(phase);
+        SCOPED_TRACE(testing::Message() << "phase " << phase);
         Restart();
         while (CountFreePartSlots() >= 23) ASSERT_GE(SpawnEnemyStage3(2), 0);
         while (CountFreePartSlots() > 5) ASSERT_GE(SpawnEnemyStage3(1), 0);

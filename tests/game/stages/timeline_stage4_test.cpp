@@ -1,6 +1,7 @@
 // The timeline of stage index 3: its waves and spawn rows, the stage
 // generator's positions, the timed waves and their jumps, the mid-boss's
 // phases and the roads by story flag, the star field and the view's pan.
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -19,6 +20,12 @@
 namespace {
 
 using enemy_test::EnemyFrameTest;
+
+// A case's story flag for its trace: "story flag 36 set", or "no story flag
+// set" for -1.
+std::string StoryFlagSet(i32 flag) {
+    return flag < 0 ? "no story flag set" : "story flag " + std::to_string(flag) + " set";
+}
 
 class Stage4TimelineTest : public EnemyFrameTest {
 protected:
@@ -70,7 +77,7 @@ TEST_F(Stage4TimelineTest, TheOpeningSceneryAndItsTalkFollowTheEarlierStages) {
     };
     const Case cases[] = {{-1, 529, 510, 440, 300, 160}, {36, 507, 511, 380, 320, 20}, {60, 507, 511, 380, 320, 20}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.flag);
+        SCOPED_TRACE(StoryFlagSet(c.flag));
         Restart();
         if (c.flag >= 0) g_GameState.StoryFlags[static_cast<std::size_t>(c.flag)] = 1;
         RunThrough(1);
@@ -175,7 +182,7 @@ TEST_F(Stage4TimelineTest, TimedWavesCompleteWhenClearedInsideTheirWindow) {
         {21, 3000, false, 3001, 21, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.phase << " at " << c.frame << (c.empty ? " empty" : ""));
+        SCOPED_TRACE(testing::Message() << "phase " << c.phase << " at frame " << c.frame << (c.empty ? " empty" : ""));
         Restart();
         SetMissionTimer(1000, 1000);
         if (!c.empty) Occupy();
@@ -223,7 +230,7 @@ TEST_F(Stage4TimelineTest, TheSecondTimedWaveJumpsFromFrame10To2100) {
 // flag 70, else the mid-boss's second fight.
 TEST_F(Stage4TimelineTest, TheRoadsAfterTheSecondWave) {
     for (const bool flag70 : {false, true}) {
-        SCOPED_TRACE(flag70);
+        SCOPED_TRACE(flag70 ? "story flag 70 set" : "story flag 70 clear");
         Restart();
         g_GameState.StoryFlags[kStoryFourthBossPreviewRoad] = flag70 ? 1 : 0;
         Enter(21, 4001);
@@ -233,7 +240,7 @@ TEST_F(Stage4TimelineTest, TheRoadsAfterTheSecondWave) {
     }
     // The road after phase 4: risers (6) on flag 70 or 71, else the third fight.
     for (const i32 flag : {-1, 70, 71}) {
-        SCOPED_TRACE(flag);
+        SCOPED_TRACE(StoryFlagSet(flag));
         Restart();
         if (flag >= 0) g_GameState.StoryFlags[static_cast<std::size_t>(flag)] = 1;
         Enter(4, 1501);
@@ -280,7 +287,7 @@ TEST_F(Stage4TimelineTest, TheMidBossEntersEachFightWithItsSpawnId) {
     EXPECT_EQ(g_GameState.BossActiveFlag, 0);
 
     for (const auto& [phase, state, spawnId] : {std::tuple{32, 544, 581}, std::tuple{33, 545, 582}}) {
-        SCOPED_TRACE(phase);
+        SCOPED_TRACE(testing::Message() << "phase " << phase);
         Restart();
         Enter(phase, 10);
         RunStageScript();
@@ -322,7 +329,8 @@ TEST_F(Stage4TimelineTest, TheThirdFightsPhaseEnds) {
         {1500, false, false, 33, false}, {1501, false, false, 10, true}, {1501, false, true, 33, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.frame << (c.empty ? " empty" : "") << (c.talking ? " talking" : ""));
+        SCOPED_TRACE(testing::Message() << "frame " << c.frame << (c.empty ? " empty" : "")
+                                        << (c.talking ? " talking" : ""));
         Restart();
         if (!c.empty) Occupy();
         g_TalkState.active = c.talking ? 1 : 0;
@@ -351,7 +359,7 @@ TEST_F(Stage4TimelineTest, CrossingPhasesMirrorEachOther) {
         {4, 516, 0.2f * kPi, {240, 140, 40, 340, -60, 240}, {210, 400}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.phase);
+        SCOPED_TRACE(testing::Message() << "phase " << c.phase);
         Restart();
         Occupy();
         Enter(c.phase, 1);
@@ -439,7 +447,7 @@ TEST_F(Stage4TimelineTest, TheRisersPhase) {
     const Case cases[] = {{1600, true, 1601, 6}, {1601, true, 4001, 6}, {3999, false, 4000, 6},
                           {4000, true, 4001, 6}, {4001, true, 1, 10},   {4001, false, 4002, 6}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.frame);
+        SCOPED_TRACE(testing::Message() << "frame " << c.frame);
         Restart();
         if (!c.empty) Occupy();
         Enter(6, c.frame);
@@ -459,7 +467,7 @@ TEST_F(Stage4TimelineTest, TheBossPhasesRunsComeFromBothSides) {
     ASSERT_EQ(runs.size(), 16u);
     bool negative = false;
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        SCOPED_TRACE(i);
+        SCOPED_TRACE(testing::Message() << "run #" << i);
         const i32 frame = 30 * static_cast<i32>(i + 1);
         const bool left = frame % 60 == 0;
         const i32 x = left ? 60 - R(100) : 570 + R(100);
@@ -491,7 +499,7 @@ TEST_F(Stage4TimelineTest, TheStarsAndThePanGrowInEveryPhase) {
         {99, 30, 0, 0, 1, 1},     {21, 31, 0, 0, 0, 0}, {33, 20, 3, 3, 3, 4},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.phase << " at " << c.frame);
+        SCOPED_TRACE(testing::Message() << "phase " << c.phase << " at frame " << c.frame);
         Restart();
         Occupy();
         g_GameState.StarCount = c.stars;
@@ -517,7 +525,7 @@ TEST_F(Stage4TimelineTest, TheBossComesAt500WithItsMusicAndTalk) {
     };
     const Case cases[] = {{-1, 551}, {kStoryFourthBossTalk550, 0}, {kStoryFourthMidBossOutlasted, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.flag);
+        SCOPED_TRACE(StoryFlagSet(c.flag));
         Restart();
         if (c.flag >= 0) g_GameState.StoryFlags[static_cast<std::size_t>(c.flag)] = 1;
         Occupy();
@@ -571,7 +579,7 @@ TEST_F(Stage4TimelineTest, TheExtraPhaseCallsItsEscorts) {
     const Case cases[] = {{592, 100, true},  {592, 150, true},   {592, 950, true},   {592, 99, false},
                           {592, 125, false}, {592, 1000, false}, {592, 1050, false}, {591, 150, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.state << " at " << c.age);
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " at age " << c.age);
         Restart();
         const i32 boss = SpawnEnemyStage4(99);
         g_EnemyList[static_cast<std::size_t>(boss)].state = c.state;
@@ -599,7 +607,7 @@ TEST_F(Stage4TimelineTest, TheBossPhaseClosesOnceTheFieldIsEmptyAndQuiet) {
     };
     const Case cases[] = {{501, true, false, true}, {501, true, true, false}, {800, false, false, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.frame);
+        SCOPED_TRACE(testing::Message() << "frame " << c.frame);
         Restart();
         if (!c.empty) Occupy();
         g_TalkState.active = c.talking ? 1 : 0;

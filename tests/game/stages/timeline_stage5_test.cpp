@@ -175,7 +175,7 @@ TEST_F(Stage5TimelineTest, TheOpeningsWavesByFrame) {
         // clang-format on
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.from << ".." << c.to);
+        SCOPED_TRACE(testing::Message() << "frames " << c.from << ".." << c.to);
         Restart();
         Enter(0, c.from);
         Occupy();  // no jump
@@ -359,7 +359,8 @@ TEST_F(Stage5TimelineTest, TheApproachsFirstRowsByFrame) {
         // clang-format on
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.kind << " " << c.state << " in " << c.from << ".." << c.to);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " state " << c.state << " in frames " << c.from << ".."
+                                        << c.to);
         Restart();
         g_GameState.StoryFlags[9] = c.flag9 ? 1 : 0;
         g_GameState.BackgroundSection = 1;  // no pairs
@@ -418,7 +419,7 @@ TEST_F(Stage5TimelineTest, AFriendComesAt700ByTheStoryFlags) {
         // clang-format on
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spawnKindSprite);
+        SCOPED_TRACE(testing::Message() << "spawn kind sprite " << c.spawnKindSprite);
         Restart();
         for (const i32 f : c.flags) g_GameState.StoryFlags[static_cast<std::size_t>(f)] = 1;
         g_GameState.BackgroundSection = 1;
@@ -482,7 +483,7 @@ void ExpectShip(const Enemy& e, const ExpectedShip& s, f32 rotation) {
 
 TEST_F(Stage5TimelineTest, KindEightyPairsAreDrawnShipByShip) {
     for (u32 seed = 1; seed <= 40; ++seed) {
-        SCOPED_TRACE(seed);
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
         // The top-and-bottom pair at 450 of phase 4 (the front takes each new ship).
         Restart();
         Enter(4, 450);
@@ -544,7 +545,7 @@ TEST_F(Stage5TimelineTest, TheRouteChoice) {
         {true, {5, 5, 5, 1}, 5}, {true, {0, 0, 0, 0}, 4},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.phase);
+        SCOPED_TRACE(testing::Message() << "phase " << c.phase);
         Restart();
         g_GameState.StoryFlags[38] = c.flag38 ? 1 : 0;
         for (int s = 0; s < 4; ++s) g_PlayRecord.stageRank[static_cast<std::size_t>(s)] = c.ranks[s];
