@@ -51,17 +51,24 @@ PromptFrames FindPrompt(const RunResult& r, const std::vector<u16>& words) {
     return p;
 }
 
+// A run of tests/game/program/<script> from the title on the default
+// progress, without drawing.
+RunSpec ScriptRun(const char* script, i64 frames) {
+    RunSpec spec;
+    spec.unlockAll = false;
+    spec.input = ProgramInputScript(script);
+    spec.frameLimit = frames;
+    spec.noDraw = true;
+    return spec;
+}
+
 // Frames from the answer "no" to the frame the play scene is left: the
 // closing transition's whole length, whether or not a prompt slides out over
 // its first frames.
 constexpr i64 kClosingFrames = 96;
 
 TEST(ContinueRunner, NoStartsTheClosingOnItsFrameAndTheStageLeavesWhenTheTransitionEnds) {
-    RunSpec spec;
-    spec.unlockAll = false;
-    spec.input = ProgramInputScript("continue_declined_input.txt");
-    spec.frameLimit = 2500;
-    spec.noDraw = true;
+    const RunSpec spec = ScriptRun("continue_declined_input.txt", 2500);
     const RunResult r = RunGame(spec);
     const PromptFrames p = FindPrompt(r, spec.input);
     ASSERT_GT(p.answered, 0);
@@ -94,11 +101,7 @@ TEST(ContinueRunner, NoStartsTheClosingOnItsFrameAndTheStageLeavesWhenTheTransit
 // the keys, so the play after the release is that of the same run without
 // the key, frame by frame.
 TEST(ContinueRunner, AKeyLetGoDuringThePromptLeavesNothingBehindYes) {
-    RunSpec plain;
-    plain.unlockAll = false;
-    plain.input = ProgramInputScript("continue_taken_input.txt");
-    plain.frameLimit = 3400;
-    plain.noDraw = true;
+    const RunSpec plain = ScriptRun("continue_taken_input.txt", 3400);
     const RunResult a = RunGame(plain);
     const PromptFrames p = FindPrompt(a, plain.input);
     ASSERT_GT(p.answered, 0);
@@ -134,11 +137,9 @@ TEST(ContinueRunner, AKeyLetGoDuringThePromptLeavesNothingBehindYes) {
 // The prompt sliding out to the left under the closing transition's falling
 // bricks, over the frozen stage, as the whole program draws it.
 TEST(ContinueRunner, ThePromptSlidesOutUnderTheClosingTransition) {
-    RunSpec spec;
-    spec.unlockAll = false;
-    spec.input = ProgramInputScript("continue_declined_input.txt");
     constexpr i64 kAnswer = 2341;  // the script's "no"
-    spec.frameLimit = kAnswer + 30;
+    RunSpec spec = ScriptRun("continue_declined_input.txt", kAnswer + 30);
+    spec.noDraw = false;
     spec.shotFrames = {kAnswer + 16, kAnswer + 24};
     const RunResult r = RunGame(spec);
     ASSERT_EQ(RowAt(r, kAnswer).phase, kClosingPhase);
