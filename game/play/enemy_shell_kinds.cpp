@@ -5,6 +5,7 @@
 
 #include "engine/core/radians.h"
 #include "engine/core/random.h"
+#include "game/play/bullet_kinds.h"
 #include "game/play/effects.h"
 #include "game/play/enemy_shells.h"
 #include "game/play/kind_table.h"
@@ -355,7 +356,7 @@ bool ShellStep::Kind380() {
             const f32 a = Around(k, n);
             f32 v[2] = {40.0f, 0.0f};
             RotateVector2(v, a);
-            Bullet(101, s.x + v[0], s.y + v[1], even ? a + c : a - c, 1.5f, DefaultHitShapes[0]);
+            Bullet(kBulletNeedle, s.x + v[0], s.y + v[1], even ? a + c : a - c, 1.5f, DefaultHitShapes[0]);
         }
         Stamped(kSoundBulletBys1, 4);
     }
@@ -593,7 +594,7 @@ bool ShellStep::Kind510() {
         static const f32 kOdd[3] = {1.2f, 1.4f, 1.5f};
         const i32 n = kCount[col];
         for (i32 k = 0; k < n; ++k) {
-            Bullet(103, s.x, s.y, Around(k, n), k % 2 == 0 ? kEven[col] : kOdd[col], small);
+            Bullet(kBulletPellet, s.x, s.y, Around(k, n), k % 2 == 0 ? kEven[col] : kOdd[col], small);
         }
         Stamped(kSoundBulletBys1, 4);
     }
@@ -602,8 +603,8 @@ bool ShellStep::Kind510() {
     static const f32 kTurn[3] = {1.0f / 30.0f, 1.0f / 30.0f, 0.05f};
     if (age < 100 && age % kEvery[col] == 0) {
         const f32 sweep = static_cast<f32>(age) * kTurn[col];
-        Bullet(101, s.x, s.y, (s.angle + kPi) - sweep, kSpeed[col], small);
-        Bullet(101, s.x, s.y, (s.angle - kPi) + sweep, kSpeed[col], small);
+        Bullet(kBulletNeedle, s.x, s.y, (s.angle + kPi) - sweep, kSpeed[col], small);
+        Bullet(kBulletNeedle, s.x, s.y, (s.angle - kPi) + sweep, kSpeed[col], small);
         Stamped(kSoundBulletBys1, 4);
     }
     return !(age > 300 && OutsideMargin());
@@ -696,7 +697,7 @@ bool ShellStep::Kind903And904() {
         const i32 n = col == 0 ? 4 : (col == 1 ? 6 : 8);
         for (i32 k = 0; k < n; ++k) {
             const f32 speed = 1.5f + RandomFloat(0.0f, 1.0f);
-            Bullet(103, s.x, s.y, Around(k, n), speed, HitShape{0.0f, 0.0f, 5.0f});
+            Bullet(kBulletPellet, s.x, s.y, Around(k, n), speed, HitShape{0.0f, 0.0f, 5.0f});
         }
         PlaySoundEffect(kSoundSenGeTaihou01);
         return false;
